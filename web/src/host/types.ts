@@ -1,0 +1,33 @@
+// Records that cross the bridge, with the keys the host sends.
+export interface RunResult {
+  code: number | null;
+  cancelled: boolean;
+  stdout: string;
+  stderr_tail: string;
+}
+
+export interface LineEvent {
+  job: string;
+  line: string;
+}
+
+export interface EngineStatus {
+  source: "app" | "system" | "missing";
+  version: string | null;
+}
+
+export interface InstallProgress {
+  received: number;
+  total: number;
+  step: string;
+}
+
+// What the conversion modules need from the host; the app passes the real bridge, tests pass
+// a scripted or process-backed stand-in.
+export interface EngineHost {
+  runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult>;
+  cancelFfmpeg(job: string): Promise<void>;
+  uniquePath(dir: string, base: string, ext: string): Promise<string>;
+  discardOutput(path: string): Promise<void>;
+  onLine(handler: (event: LineEvent) => void): () => void;
+}

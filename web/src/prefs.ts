@@ -1,0 +1,77 @@
+import { applyLanguage } from "./i18n/current";
+
+/**
+ * The user's choices that are not about conversions. Stored values are taken as they are, so a
+ * hand-edited store may hold other types; fields the program does not know are carried along.
+ */
+export interface Prefs {
+  language: string;
+  usageStats: boolean;
+  errorReports: boolean;
+  [field: string]: unknown;
+}
+
+/** A persistent store of texts by key: the web view's local storage in the app. */
+export interface TextStore {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+const PREFS_KEY = "prefs";
+
+// Field order here is the order in which the record is written.
+export const DEFAULT_PREFS: Readonly<Prefs> = {
+  language: "system",
+  usageStats: true,
+  errorReports: false,
+};
+
+/** Reads the stored record; anything missing takes its default, an unreadable text gives the defaults. */
+export function loadPrefs(store: TextStore): Prefs {
+  return { ...DEFAULT_PREFS, ...storedFields(readText(store)) };
+}
+
+/**
+ * Merges the given fields into the record, writes the whole record at once and applies its
+ * language. Returns the merged record, which stays the truth even when the write fails.
+ */
+export function changePrefs(
+  store: TextStore,
+  prefs: Prefs,
+  fields: Partial<Prefs>,
+  tags?: readonly string[],
+): Prefs {
+  const merged: Prefs = { ...prefs, ...fields };
+  writeText(store, JSON.stringify(merged));
+  applyLanguage(merged.language, tags);
+  return merged;
+}
+
+function storedFields(text: string | null): Record<string, unknown> {
+  try {
+    const parsed: unknown = JSON.parse(text ?? "{}");
+    return isPlainObject(parsed) ? parsed : {};
+  } catch {
+    return {};
+  }
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function readText(store: TextStore): string | null {
+  try {
+    return store.getItem(PREFS_KEY);
+  } catch {
+    return null;
+  }
+}
+
+function writeText(store: TextStore, text: string): void {
+  try {
+    store.setItem(PREFS_KEY, text);
+  } catch {
+    // A full or refused store loses only the copy on disk; the record in memory keeps the change.
+  }
+}

@@ -1,0 +1,109 @@
+// Reads the stored settings text back into a settings record. The text may come from an earlier
+// version or a hand edit, so every key is checked: a value of the right type is taken as it is
+// (even outside the offered range), anything else falls back to the default.
+import type {
+  AudioSettings,
+  ConversionSettings,
+  ImageSettings,
+  KindFormats,
+  VideoSettings,
+} from "./settings";
+
+type Check = (value: unknown) => boolean;
+type Checks<T> = { readonly [K in keyof T]: Check };
+
+const isNumber: Check = (value) => typeof value === "number" && Number.isFinite(value);
+const isText: Check = (value) => typeof value === "string";
+const isFlag: Check = (value) => typeof value === "boolean";
+const orNull =
+  (check: Check): Check =>
+  (value) =>
+    value === null || check(value);
+const oneOf =
+  (...choices: string[]): Check =>
+  (value) =>
+    typeof value === "string" && choices.includes(value);
+// Groups are merged key by key on their own, never taken whole.
+const isGroup: Check = () => false;
+
+const TOP: Checks<ConversionSettings> = {
+  mode: oneOf("simple", "advanced"),
+  task: oneOf("convert", "compress"),
+  formats: isGroup,
+  preset: oneOf("best", "balanced", "small"),
+  compressBy: oneOf("strength", "size"),
+  strength: oneOf("light", "medium", "strong"),
+  compressMb: isNumber,
+  video: isGroup,
+  audio: isGroup,
+  image: isGroup,
+  // Every start begins without a trim, whatever was stored.
+  trimStart: () => false,
+  trimEnd: () => false,
+  hardware: isFlag,
+  keepMetadata: isFlag,
+  outDir: orNull(isText),
+  suffix: isText,
+};
+
+const FORMATS: Checks<KindFormats> = { video: isText, audio: isText, image: isText };
+
+const VIDEO: Checks<VideoSettings> = {
+  format: isText,
+  codec: oneOf("auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"),
+  rate: oneOf("quality", "size"),
+  crf: isNumber,
+  targetMb: isNumber,
+  height: isNumber,
+  fps: isNumber,
+  audio: oneOf("auto", "copy", "none"),
+  audioKbps: isNumber,
+};
+
+const AUDIO: Checks<AudioSettings> = { format: isText, kbps: isNumber, targetMb: orNull(isNumber) };
+
+const IMAGE: Checks<ImageSettings> = { format: isText, quality: isNumber, maxSide: isNumber };
+
+// Top-level keys of the first stored layout; such a record is dropped as a whole.
+const EARLIER_LAYOUT_KEYS = ["videoCodec", "format"];
+
+export function readStoredSettings(
+  text: string | null,
+  defaults: Readonly<ConversionSettings>,
+): ConversionSettings {
+  const stored = parseRecord(text ?? "{}");
+  const usable = stored !== null && !EARLIER_LAYOUT_KEYS.some((key) => key in stored);
+  const from = usable ? stored : {};
+  return {
+    ...overlay(defaults, from, TOP),
+    formats: overlay(defaults.formats, from.formats, FORMATS),
+    video: overlay(defaults.video, from.video, VIDEO),
+    audio: overlay(defaults.audio, from.audio, AUDIO),
+    image: overlay(defaults.image, from.image, IMAGE),
+  };
+}
+
+type JsonRecord = Record<string, unknown>;
+
+function isRecord(value: unknown): value is JsonRecord {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function parseRecord(text: string): JsonRecord | null {
+  try {
+    const value: unknown = JSON.parse(text);
+    return isRecord(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The defaults with each stored value laid over them that passes its key's check. */
+function overlay<T extends object>(defaults: T, stored: unknown, checks: Checks<T>): T {
+  const result = { ...defaults };
+  if (!isRecord(stored)) return result;
+  for (const key of Object.keys(checks) as (keyof T & string)[]) {
+    if (Object.hasOwn(stored, key) && checks[key](stored[key])) result[key] = stored[key] as T[typeof key];
+  }
+  return result;
+}

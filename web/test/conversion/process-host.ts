@@ -1,0 +1,89 @@
+// A host that runs Debian's real engine as child processes, the way the desktop host does:
+// standard output lines become line events, the run result carries the last 15 lines of standard
+// error, a cancel kills the process, and output paths are reserved and discarded through a
+// registry so that only handed-out paths are ever deleted.
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import type { EngineHost, LineEvent, RunResult } from "../../src/host/types";
+
+const programs = { ffmpeg: "/usr/bin/ffmpeg", ffprobe: "/usr/bin/ffprobe" };
+const stdoutCap = 65_536;
+
+export class ProcessHost implements EngineHost {
+  readonly started: { job: string; program: string; args: string[] }[] = [];
+  private jobs = new Map<string, ChildProcess>();
+  private outputs = new Set<string>();
+  private listeners = new Set<(event: LineEvent) => void>();
+
+  runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
+    return new Promise((resolve, reject) => {
+      const child = spawn(programs[program], args, { stdio: ["ignore", "pipe", "pipe"] });
+      child.once("error", (error) => reject(new Error(`could not start ${program}: ${error.message}`)));
+      child.once("spawn", () => {
+        this.started.push({ job, program, args });
+        this.jobs.set(job, child);
+      });
+      let stdout = "";
+      let stderr = "";
+      let pending = "";
+      child.stdout.setEncoding("utf8").on("data", (chunk: string) => {
+        const lines = (pending + chunk).split("\n");
+        pending = lines.pop() ?? "";
+        for (const line of lines) {
+          const text = line.replace(/\r$/, "");
+          if (stdout.length < stdoutCap) stdout += `${text}\n`;
+          this.emit({ job, line: text });
+        }
+      });
+      child.stderr.setEncoding("utf8").on("data", (chunk: string) => (stderr += chunk));
+      child.once("close", (code) => {
+        if (pending !== "") {
+          if (stdout.length < stdoutCap) stdout += `${pending}\n`;
+          this.emit({ job, line: pending });
+        }
+        const cancelled = this.jobs.get(job) !== child;
+        this.jobs.delete(job);
+        const tail = stderr.split("\n").map((line) => line.replace(/\r$/, ""));
+        if (tail.at(-1) === "") tail.pop();
+        resolve({
+          code: cancelled ? null : code,
+          cancelled,
+          stdout,
+          stderr_tail: tail.slice(-15).join("\n"),
+        });
+      });
+    });
+  }
+
+  async cancelFfmpeg(job: string): Promise<void> {
+    const child = this.jobs.get(job);
+    if (!child) return;
+    this.jobs.delete(job);
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const ended = new Promise((resolve) => child.once("exit", resolve));
+    child.kill("SIGKILL");
+    await ended;
+  }
+
+  async uniquePath(dir: string, base: string, ext: string): Promise<string> {
+    let path = join(dir, `${base}.${ext}`);
+    for (let n = 1; existsSync(path); n += 1) path = join(dir, `${base} (${n}).${ext}`);
+    this.outputs.add(path);
+    return path;
+  }
+
+  async discardOutput(path: string): Promise<void> {
+    if (!this.outputs.delete(path)) return;
+    rmSync(path, { force: true });
+  }
+
+  onLine(handler: (event: LineEvent) => void): () => void {
+    this.listeners.add(handler);
+    return () => this.listeners.delete(handler);
+  }
+
+  private emit(event: LineEvent): void {
+    for (const listener of [...this.listeners]) listener(event);
+  }
+}

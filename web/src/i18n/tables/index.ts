@@ -1,5 +1,6 @@
 import type { Table } from "../keys";
 import type { LanguageCode } from "../languages";
+import { fr } from "./fr";
 
 // One table per language but English, which is the source text itself.
-export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = {};
+export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr };

@@ -1,0 +1,62 @@
+#include "lib/host_commands.h"
+
+#include <exception>
+#include <utility>
+
+#include "ffmpeg/output_paths.h"
+#include "ffmpeg/runner.h"
+#include "lib/command_table.h"
+#include "lib/workers.h"
+
+namespace reelwise {
+
+struct HostCommands::State {
+  explicit State(EventSink& events) {
+    // The command table: each unit adds its own rows here, and only these names can be called.
+    ffmpeg::add_runner_commands(table, jobs, events);
+    ffmpeg::add_output_commands(table, outputs);
+  }
+
+  ffmpeg::Jobs jobs;
+  ffmpeg::Outputs outputs;
+  CommandTable table;
+  Workers workers;  // declared last: its threads use everything above
+};
+
+namespace {
+
+// No exception leaves a command: one that escapes becomes the call's error text.
+Result<Json> run_handler(const Command& command, const Json& args) {
+  try {
+    return command.handler(args);
+  } catch (const std::exception& failure) {
+    return Error{command.name + " failed: " + failure.what()};
+  } catch (...) {
+    return Error{command.name + " failed"};
+  }
+}
+
+}  // namespace
+
+HostCommands::HostCommands(EventSink& events) : state_(std::make_unique<State>(events)) {}
+
+HostCommands::~HostCommands() { shutdown(); }
+
+void HostCommands::dispatch(const std::string& name, const Json& args, Reply reply) {
+  auto checked = state_->table.check_call(name, args);
+  if (!checked) return reply(Error{checked.error()});
+  const Command& command = *checked.value();
+  if (command.runs == RunsOn::kImmediate) return reply(run_handler(command, args));
+  auto task = [&command, args, reply] { reply(run_handler(command, args)); };
+  if (!state_->workers.start(std::move(task))) reply(Error{name + ": the host is shutting down"});
+}
+
+void HostCommands::shutdown() {
+  state_->jobs.close();
+  state_->workers.close_and_join();
+  for (const std::string& output : state_->jobs.cut_off_outputs()) {
+    state_->outputs.discard(output);
+  }
+}
+
+}  // namespace reelwise

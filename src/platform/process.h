@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/result.h"
+
+namespace reelwise::platform {
+
+// The reading end of a child's output pipe. Move-only; closes itself.
+class ReadPipe {
+ public:
+  explicit ReadPipe(int fd) : fd_(fd) {}
+  ReadPipe(ReadPipe&& other) noexcept;
+  ReadPipe& operator=(ReadPipe&& other) noexcept;
+  ReadPipe(const ReadPipe&) = delete;
+  ReadPipe& operator=(const ReadPipe&) = delete;
+  ~ReadPipe();
+
+  // Reads up to `size` bytes: the count read, 0 at the end of the stream, -1 on a read error.
+  std::ptrdiff_t read(char* buffer, std::size_t size);
+  void close();
+
+ private:
+  int fd_;
+};
+
+// A started child process that has to be waited for. Move-only; dropping one that was not waited
+// for ends it and waits, so no process outlives its owner unnoticed.
+class Process {
+ public:
+  explicit Process(int id) : id_(id) {}
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  int id() const { return id_; }
+
+  // Ends the process at once. A process that has already ended counts as ended.
+  void kill();
+
+  // Waits, with no time limit, for the process to end. Its exit code, or -N when signal N ended
+  // it; nothing when the status cannot be read.
+  std::optional<int> wait();
+
+ private:
+  int id_;  // -1 once waited for or moved from
+};
+
+struct Spawned {
+  Process process;
+  ReadPipe out;
+  ReadPipe err;
+};
+
+// Starts `program` with `args`, each passed as one argument, unchanged. Standard input is the
+// null device; standard output and standard error are new pipes; no other open file reaches the
+// child; environment and working folder are the host's. The child is killed when the thread that
+// started it ends, so keep that thread alive until the process has been waited for. Fails with
+// the system's reason.
+Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// Finds a program given by bare name on this computer the way a shell would, except that the
+// current folder is never searched: the host's own folder first, then each absolute folder on
+// PATH in order. Fails with the system's file-not-found text.
+Result<std::filesystem::path> search_program(const std::string& name);
+
+}  // namespace reelwise::platform

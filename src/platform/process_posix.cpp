@@ -1,0 +1,199 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/process.h"
+
+namespace reelwise::platform {
+namespace {
+
+// An owned descriptor for the set-up steps of spawn.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+struct PipeFds {
+  Fd read;
+  Fd write;
+};
+
+Result<PipeFds> make_pipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return Error{std::strerror(errno)};
+  return PipeFds{Fd(fds[0]), Fd(fds[1])};
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls. A failure is written
+// to `report` as an errno value; exec success closes `report` instead.
+[[noreturn]] void exec_child(pid_t parent, int in, int out, int err, int report, char** argv) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  // The child dies with the host. If the host is already gone, the signal was missed.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+    int code = errno;
+    (void)!write(report, &code, sizeof code);
+    _exit(127);
+  }
+  // Descriptors opened elsewhere in the host without close-on-exec must not leak into the engine.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  execv(argv[0], argv);
+  int code = errno;
+  (void)!write(report, &code, sizeof code);
+  _exit(127);
+}
+
+std::filesystem::path own_folder() {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : self.parent_path();
+}
+
+bool is_runnable(const std::filesystem::path& candidate) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+ReadPipe::ReadPipe(ReadPipe&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ReadPipe& ReadPipe::operator=(ReadPipe&& other) noexcept {
+  std::swap(fd_, other.fd_);
+  return *this;
+}
+
+ReadPipe::~ReadPipe() { close(); }
+
+std::ptrdiff_t ReadPipe::read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t count = ::read(fd_, buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
+void ReadPipe::close() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+Process::Process(Process&& other) noexcept : id_(std::exchange(other.id_, -1)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+  std::swap(id_, other.id_);
+  return *this;
+}
+
+Process::~Process() {
+  if (id_ < 0) return;
+  kill();
+  wait();
+}
+
+void Process::kill() {
+  // Until it is waited for, the ended child stays a zombie, so its id cannot have been reused.
+  if (id_ >= 0) ::kill(id_, SIGKILL);
+}
+
+std::optional<int> Process::wait() {
+  if (id_ < 0) return std::nullopt;
+  int status = 0;
+  pid_t result;
+  do {
+    result = waitpid(id_, &status, 0);
+  } while (result < 0 && errno == EINTR);
+  id_ = -1;
+  if (result < 0) return std::nullopt;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return std::nullopt;
+}
+
+Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<std::string>& args) {
+  auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (std::ranges::any_of(args, has_nul)) return Error{"an argument contains a NUL character"};
+
+  // Everything the child uses is prepared before fork.
+  std::string program_text = program.string();
+  std::vector<char*> argv{program_text.data()};
+  std::vector<std::string> arg_copies = args;
+  for (auto& arg : arg_copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  Fd null_in(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (null_in.get() < 0) return Error{std::strerror(errno)};
+  auto out = make_pipe();
+  if (!out) return Error{out.error()};
+  auto err = make_pipe();
+  if (!err) return Error{err.error()};
+  auto report = make_pipe();
+  if (!report) return Error{report.error()};
+
+  pid_t parent = getpid();
+  pid_t child = fork();
+  if (child < 0) return Error{std::strerror(errno)};
+  if (child == 0) {
+    exec_child(parent, null_in.get(), out.value().write.get(), err.value().write.get(),
+               report.value().write.get(), argv.data());
+  }
+
+  Process process(child);
+  out.value().write = Fd();
+  err.value().write = Fd();
+  report.value().write = Fd();
+  int code = 0;
+  ssize_t got;
+  do {
+    got = ::read(report.value().read.get(), &code, sizeof code);
+  } while (got < 0 && errno == EINTR);
+  if (got == sizeof code) {
+    process.wait();
+    return Error{std::strerror(code)};
+  }
+  return Spawned{std::move(process), ReadPipe(out.value().read.release()),
+                 ReadPipe(err.value().read.release())};
+}
+
+Result<std::filesystem::path> search_program(const std::string& name) {
+  std::vector<std::filesystem::path> folders{own_folder()};
+  const char* path_variable = std::getenv("PATH");
+  std::string_view entries = path_variable ? path_variable : "";
+  while (!entries.empty()) {
+    std::size_t end = entries.find(':');
+    std::string_view entry = entries.substr(0, end);
+    entries = end == std::string_view::npos ? std::string_view{} : entries.substr(end + 1);
+    // Relative entries (and the empty one) would mean the current folder: never searched.
+    if (entry.starts_with('/')) folders.emplace_back(entry);
+  }
+  for (const auto& folder : folders) {
+    if (folder.empty()) continue;
+    auto candidate = folder / name;
+    if (is_runnable(candidate)) return candidate;
+  }
+  return Error{std::strerror(ENOENT)};
+}
+
+}  // namespace reelwise::platform

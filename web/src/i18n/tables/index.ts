@@ -1,6 +1,7 @@
 import type { Table } from "../keys";
 import type { LanguageCode } from "../languages";
+import { es } from "./es";
 import { fr } from "./fr";
 
 // One table per language but English, which is the source text itself.
-export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr };
+export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es };

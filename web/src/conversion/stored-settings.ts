@@ -103,7 +103,8 @@ function overlay<T extends object>(defaults: T, stored: unknown, checks: Checks<
   const result = { ...defaults };
   if (!isRecord(stored)) return result;
   for (const key of Object.keys(checks) as (keyof T & string)[]) {
-    if (Object.hasOwn(stored, key) && checks[key](stored[key])) result[key] = stored[key] as T[typeof key];
+    const value = stored[key];
+    if (Object.hasOwn(stored, key) && checks[key](value)) result[key] = value as T[typeof key];
   }
   return result;
 }

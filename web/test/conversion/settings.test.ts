@@ -143,7 +143,7 @@ describe("resolvePlan in simple mode", () => {
     expect(resolved.audio.targetMb).toBe(10);
   });
 
-  it("ignores the advanced trim, ending, hardware and metadata choices but keeps the folder", () => {
+  it("ignores the advanced trim, ending, hardware and metadata but keeps the folder", () => {
     const resolved = plan({
       trimStart: 3,
       trimEnd: 9,

@@ -2,6 +2,7 @@ import type { Table } from "../keys";
 import type { LanguageCode } from "../languages";
 import { es } from "./es";
 import { fr } from "./fr";
+import { pt } from "./pt";
 
 // One table per language but English, which is the source text itself.
-export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es };
+export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es, pt };

@@ -1,14 +1,10 @@
 // Finds which hardware video encoders work on this computer by encoding a short test pattern
 // with each candidate. Runs once per program start; the pair it finds lives in memory only.
 import type { EngineHost } from "../host/types";
+import type { HardwareEncoders } from "./args";
 import { runEngine } from "./run";
 
 export type Platform = "macos" | "windows" | "linux";
-
-export interface HardwareEncoders {
-  h264: string | null;
-  hevc: string | null;
-}
 
 export const noEncoders: HardwareEncoders = Object.freeze({ h264: null, hevc: null });
 

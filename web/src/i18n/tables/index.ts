@@ -2,7 +2,8 @@ import type { Table } from "../keys";
 import type { LanguageCode } from "../languages";
 import { es } from "./es";
 import { fr } from "./fr";
+import { it } from "./it";
 import { pt } from "./pt";
 
 // One table per language but English, which is the source text itself.
-export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es, pt };
+export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es, pt, it };

@@ -4,6 +4,7 @@ import { es } from "./es";
 import { fr } from "./fr";
 import { it } from "./it";
 import { pt } from "./pt";
+import { sv } from "./sv";
 
 // One table per language but English, which is the source text itself.
-export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es, pt, it };
+export const TABLES: Partial<Record<Exclude<LanguageCode, "en">, Table>> = { fr, es, pt, it, sv };

@@ -1,0 +1,132 @@
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <utility>
+
+namespace reelwise::net {
+namespace {
+
+constexpr const char* kUserAgent = "Reelwise-Desktop";
+constexpr long kMaxRedirects = 10;
+// Larger receive pieces mean fewer callbacks per archive; libcurl's default is 16 KiB.
+constexpr long kReceiveBufferSize = 256 * 1024;
+
+// One request on its way, shared with libcurl's callbacks.
+struct Transfer {
+  CURL* curl;
+  const std::string& url;
+  const BodyReceiver& body;
+  std::string status_line{};  // the last one seen; redirects bring several
+  bool started = false;
+  ResponseHead head{};
+  std::optional<Error> failure{};  // set when a callback ended the transfer
+};
+
+// "Not Found" from "HTTP/1.1 404 Not Found"; empty when the line has none (HTTP/2).
+std::string reason_phrase(const std::string& status_line) {
+  auto code_start = status_line.find(' ');
+  if (code_start == std::string::npos) return {};
+  auto reason_start = status_line.find(' ', code_start + 1);
+  if (reason_start == std::string::npos) return {};
+  return status_line.substr(reason_start + 1);
+}
+
+Error status_error(const Transfer& transfer) {
+  std::string status = std::to_string(transfer.head.status);
+  if (auto reason = reason_phrase(transfer.status_line); !reason.empty()) status += " " + reason;
+  return Error{"HTTP status " + status + " for url (" + transfer.url + ")"};
+}
+
+Error sending_error(const std::string& url, CURLcode code, const char* detail) {
+  std::string reason = detail[0] ? detail : curl_easy_strerror(code);
+  return Error{"error sending request for url (" + url + "): " + reason};
+}
+
+// Runs once, when the first piece of the body arrives or the response ended without one.
+void start_body(Transfer& transfer) {
+  transfer.started = true;
+  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &transfer.head.status);
+  if (transfer.head.status >= 400) {
+    transfer.failure = status_error(transfer);
+    return;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  transfer.head.announced_size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  if (transfer.body.start) transfer.failure = transfer.body.start(transfer.head);
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    transfer.status_line = line;
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (!transfer.started) start_body(transfer);
+  if (!transfer.failure) transfer.failure = transfer.body.piece({data, size * count});
+  return transfer.failure ? 0 : size * count;  // 0 makes libcurl end the transfer
+}
+
+}  // namespace
+
+struct HttpClient::Handle {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
+  char error_text[CURL_ERROR_SIZE] = {};
+};
+
+void init_http() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result<HttpClient> HttpClient::create() {
+  auto handle = std::make_unique<Handle>();
+  handle->curl.reset(curl_easy_init());
+  if (!handle->curl) return Error{"could not create the HTTP client"};
+  return HttpClient(std::move(handle));
+}
+
+HttpClient::HttpClient(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body) {
+  CURL* curl = handle_->curl.get();
+  Transfer transfer{.curl = curl, .url = url, .body = body};
+  handle_->error_text[0] = '\0';
+
+  // Resetting keeps the client's open connections for the next request.
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+
+  CURLcode code = curl_easy_perform(curl);
+  if (transfer.failure) return *transfer.failure;
+  if (code != CURLE_OK) return sending_error(url, code, handle_->error_text);
+  if (!transfer.started) start_body(transfer);
+  if (transfer.failure) return *transfer.failure;
+  return transfer.head;
+}
+
+}  // namespace reelwise::net

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/result.h"
+
+namespace reelwise::net {
+
+// Sets up the HTTP library's process-wide state. main calls it once, before any other thread
+// starts; later calls do nothing.
+void init_http();
+
+// What a response said before its body.
+struct ResponseHead {
+  long status = 0;
+  std::uint64_t announced_size = 0;  // the response's Content-Length, or 0 when it gives none
+};
+
+// Takes a response body as it arrives. `start` is called once, after the status was accepted and
+// before the first piece; `piece` then gets every piece in order. An error returned by either
+// ends the transfer, and the request fails with that error's text.
+struct BodyReceiver {
+  std::function<std::optional<Error>(const ResponseHead&)> start;
+  std::function<std::optional<Error>(std::string_view)> piece;
+};
+
+// GET requests with the user agent "Reelwise-Desktop" and no time limit; redirects are followed.
+// One client serves one command call: its requests share connections. A client is used by one
+// thread at a time.
+//
+// Failures are texts: "error sending request for url (URL): REASON" when the request could not be
+// sent or its body broke off, "HTTP status CODE REASON for url (URL)" for a status of 400 or above.
+class HttpClient {
+ public:
+  static Result<HttpClient> create();
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+
+  // Streams the body of `url` into `body`. Answers the response head when the body has ended.
+  Result<ResponseHead> get(const std::string& url, const BodyReceiver& body);
+
+ private:
+  struct Handle;
+  explicit HttpClient(std::unique_ptr<Handle> handle);
+  std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace reelwise::net

@@ -110,7 +110,7 @@ export function summarize(
   const { rows, estimate } = targetBranch(context);
   return {
     ext,
-    fileName: `${withoutExtension(file.name)}${plan.suffix}.${ext}`,
+    fileName: `${outputBase(file.name, plan.suffix)}.${ext}`,
     folder: plan.outDir === null ? null : lastComponent(plan.outDir),
     rows: [{ label: t("Format"), value: formatText(target) }, ...partRows(context), ...rows],
     estimate,
@@ -303,9 +303,10 @@ function joined(parts: string[]): string {
   return parts.filter((part) => part !== "").join(", ");
 }
 
-function withoutExtension(name: string): string {
+// The output's base name: the file name without its last extension, then the name ending.
+export function outputBase(name: string, suffix: string): string {
   const dot = name.lastIndexOf(".");
-  return dot < 0 ? name : name.slice(0, dot);
+  return (dot < 0 ? name : name.slice(0, dot)) + suffix;
 }
 
 // The folder's own name; a trailing separator ("/media/out/") does not make it empty.

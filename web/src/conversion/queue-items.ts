@@ -1,0 +1,66 @@
+// The records of the file list and the pure rules over them: which paths become items, what the
+// skip notice says, which items a press of Convert runs.
+import { t } from "../i18n/translate";
+import { extensionOf, fileNameOf, kindOf, type Kind } from "./formats";
+import type { ProbeRecord } from "./run";
+import { targetFor, type KindFormats } from "./settings";
+
+export type ItemState = "ready" | "running" | "done" | "failed" | "stopped";
+
+export interface QueueItem {
+  // "f" and a counter; also the job id of the item's conversion.
+  id: string;
+  path: string;
+  name: string;
+  from: string;
+  kind: Kind;
+  probe: ProbeRecord | null;
+  state: ItemState;
+  // 0 to 100, fractional while running.
+  pct: number;
+  // Only after a failure.
+  error?: string;
+  // Only when done.
+  output?: string;
+  outSize?: number;
+}
+
+export interface NewItems {
+  items: QueueItem[];
+  skipped: number;
+}
+
+// Paths already listed, or given twice, are dropped without a word; paths of no known kind are
+// counted as skipped.
+export function itemsFor(paths: readonly string[], listed: readonly QueueItem[], nextId: () => string): NewItems {
+  const seen = new Set(listed.map((item) => item.path));
+  const items: QueueItem[] = [];
+  let skipped = 0;
+  for (const path of paths) {
+    if (seen.has(path)) continue;
+    seen.add(path);
+    const from = extensionOf(path);
+    const kind = kindOf(from);
+    if (kind === null) {
+      skipped += 1;
+      continue;
+    }
+    items.push({ id: nextId(), path, name: fileNameOf(path), from, kind, probe: null, state: "ready", pct: 0 });
+  }
+  return { items, skipped };
+}
+
+export function skipNotice(skipped: number): string {
+  if (skipped === 0) return "";
+  if (skipped === 1) return t("1 file was skipped: it isn't a video, audio or image file Reelwise can read.");
+  return t("{n} files were skipped: they aren't video, audio or image files Reelwise can read.", {
+    n: skipped,
+  });
+}
+
+// Items that Convert runs: not done, not running, and with a target under these formats.
+export function pendingItems(items: readonly QueueItem[], formats: KindFormats): QueueItem[] {
+  return items.filter(
+    (item) => item.state !== "done" && item.state !== "running" && targetFor(item.from, formats) !== null,
+  );
+}

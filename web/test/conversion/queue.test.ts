@@ -103,7 +103,7 @@ describe("addFiles", () => {
     expect(queue.store.get().items[0].probe?.duration).toBe(7);
     await adding;
     expect(host.runs.map((run) => run.args.at(-1))).toEqual(three);
-    expect(host.runs.map((run) => run.job)).toEqual(host.runs.map((run) => expect.stringMatching(/^job-\d+$/)));
+    expect(host.runs.every((run) => /^job-\d+$/.test(run.job))).toBe(true);
   });
 
   it("does not bring back an item removed while its probe runs, and skips removed ones", async () => {

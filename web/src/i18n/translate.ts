@@ -33,6 +33,6 @@ export function fill(text: string, values: Values): string {
 function lookUp(text: string): string {
   const language = currentLanguage();
   if (language === "en") return text;
-  const table: Readonly<Record<string, string>> | undefined = TABLES[language];
-  return table && Object.hasOwn(table, text) ? table[text] : text;
+  const table: Readonly<Record<string, string>> = TABLES[language];
+  return Object.hasOwn(table, text) ? table[text] : text;
 }

@@ -1,0 +1,68 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from "vitest";
+import { applyLanguage, currentLanguage } from "../../src/i18n/current";
+import { mark, t } from "../../src/i18n/translate";
+
+afterEach(() => {
+  applyLanguage("en");
+});
+
+describe("applyLanguage", () => {
+  it("makes the chosen language current and writes it to the document", () => {
+    expect(applyLanguage("system", ["de-DE", "fr-CA"])).toBe("fr");
+    expect(currentLanguage()).toBe("fr");
+    expect(document.documentElement.lang).toBe("fr");
+  });
+
+  it("treats a stored code we do not speak like system", () => {
+    expect(applyLanguage("de", ["it-IT"])).toBe("it");
+    expect(document.documentElement.lang).toBe("it");
+  });
+});
+
+describe("t", () => {
+  it("fills placeholders after translating", () => {
+    applyLanguage("fr");
+    expect(t("Converting {n} of {total}", { n: 2, total: 5 })).toBe("Conversion 2 sur 5");
+  });
+
+  it("lets a language put the placeholders in its own order", () => {
+    applyLanguage("hi");
+    expect(t("Converting {n} of {total}", { n: 2, total: 5 })).toBe("5 में से 2 कन्वर्ट हो रही है");
+  });
+
+  it("leaves a placeholder without a value visible", () => {
+    expect(t("Converting {n} of {total}", { n: 2 })).toBe("Converting 2 of {total}");
+    applyLanguage("sv");
+    expect(t("Converting {n} of {total}", { total: 5 })).toBe("Konverterar {n} av 5");
+  });
+
+  it("returns placeholders untouched without values", () => {
+    applyLanguage("es");
+    expect(t("Converting {n} of {total}")).toBe("Convirtiendo {n} de {total}");
+  });
+
+  it("ignores values inherited by every object", () => {
+    expect(t("{constructor} and {n}", { n: 1 })).toBe("{constructor} and 1");
+  });
+
+  it.each(["Not a key in any table", "constructor", "toString", "__proto__"])(
+    "shows %j in English when the table has no entry",
+    (text) => {
+      applyLanguage("pt");
+      expect(t(text)).toBe(text);
+    },
+  );
+
+  it("turns values into text", () => {
+    applyLanguage("it");
+    expect(t("{n} converted", { n: 0 })).toBe("0 convertiti");
+  });
+
+  it("follows the current language for marked texts", () => {
+    const label = mark("Stop");
+    expect(label).toBe("Stop");
+    applyLanguage("sv");
+    expect(t(label)).not.toBe("Stop");
+  });
+});

@@ -3,4 +3,4 @@ export { applyLanguage, currentLanguage } from "./current";
 export { serviceHost, setServiceHost } from "./host";
 export { KEYS, type Key } from "./keys";
 export { LANGUAGES, isLanguageCode, languageName, type LanguageCode } from "./languages";
-export { fill, mark, t, type Values } from "./translate";
+export { mark, t, type Values } from "./translate";

@@ -24,7 +24,7 @@ export function mark(text: string): string {
   return text;
 }
 
-export function fill(text: string, values: Values): string {
+function fill(text: string, values: Values): string {
   return text.replace(PLACEHOLDER, (whole, name: string) =>
     Object.hasOwn(values, name) ? String(values[name]) : whole,
   );

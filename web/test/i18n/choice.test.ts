@@ -1,5 +1,5 @@
-import { describe, expect, it } from "vitest";
-import { chooseLanguage } from "../../src/i18n/choice";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { chooseLanguage, systemLanguageTags } from "../../src/i18n/choice";
 
 describe("chooseLanguage", () => {
   it.each([
@@ -18,5 +18,21 @@ describe("chooseLanguage", () => {
     [42, ["pt-PT"], "pt"],
   ])("preference %j with %j gives %s", (preference, tags, expected) => {
     expect(chooseLanguage(preference, tags)).toBe(expected);
+  });
+});
+
+describe("systemLanguageTags", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it.each([
+    [{ languages: ["sv-SE", "en-US"], language: "sv-SE" }, ["sv-SE", "en-US"]],
+    [{ languages: [], language: "hi-IN" }, ["hi-IN"]],
+    [{ language: "id-ID" }, ["id-ID"]],
+    [{ languages: [], language: "" }, []],
+  ])("reads %j as %j", (navigator, expected) => {
+    vi.stubGlobal("navigator", navigator);
+    expect(systemLanguageTags()).toEqual(expected);
   });
 });

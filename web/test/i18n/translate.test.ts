@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from "vitest";
 import { applyLanguage, currentLanguage } from "../../src/i18n/current";
+import { serviceHost, setServiceHost } from "../../src/i18n/host";
 import { mark, t } from "../../src/i18n/translate";
 
 afterEach(() => {
@@ -57,6 +58,20 @@ describe("t", () => {
   it("turns values into text", () => {
     applyLanguage("it");
     expect(t("{n} converted", { n: 0 })).toBe("0 convertiti");
+  });
+
+  it("fills the service host into the two texts that name it", () => {
+    applyLanguage("it");
+    expect(t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost() }))
+      .toBe("Impossibile raggiungere reelwise.app. Controlla la connessione a Internet e riprova.");
+    setServiceHost("service.example");
+    applyLanguage("id");
+    expect(
+      t("FFmpeg was downloaded but does not run on this computer. Contact us from {host}.", {
+        host: serviceHost(),
+      }),
+    ).toBe("FFmpeg sudah diunduh, tetapi tidak berjalan di komputer ini. Hubungi kami melalui service.example.");
+    setServiceHost("reelwise.app");
   });
 
   it("follows the current language for marked texts", () => {

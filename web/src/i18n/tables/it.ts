@@ -144,7 +144,7 @@ export const it: Table = {
   "Still image (first frame)": "Immagine fissa (primo fotogramma)",
   "Strength": "Intensità",
   "Strong": "Forte",
-  "Target size": "Dimensione obiettivo",
+  "Target size": "Dimensione",
   "The bitrate is picked per file, between 32 and 320 kbps.":
     "Il bitrate viene scelto per ogni file, tra 32 e 320 kbps.",
   "Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.":

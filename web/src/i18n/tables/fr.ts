@@ -108,7 +108,7 @@ export const fr: Table = {
   "Light": "Légère",
   "Longest side up to {px} px": "Côté le plus long jusqu’à {px} px",
   "Looks the same to most eyes, much smaller.":
-    "Semble identique pour la plupart des gens, bien plus léger.",
+    "Quasi identique à l’œil, fichiers bien plus légers.",
   "Lossless, about half the size of WAV.": "Sans perte, environ deux fois plus léger que le WAV.",
   "Lossless, for archiving. Very big files.":
     "Sans perte, pour l’archivage. Fichiers très volumineux.",

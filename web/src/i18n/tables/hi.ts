@@ -8,7 +8,7 @@ export const hi: Table = {
   "Add files": "फ़ाइलें जोड़ें",
   "Can't convert": "कन्वर्ट नहीं हो सकती",
   "Choose files": "फ़ाइलें चुनें",
-  "Clear finished": "पूरी हुई हटाएं",
+  "Clear finished": "पूरी हुई फ़ाइलें हटाएं",
   "Connecting…": "कनेक्ट हो रहा है…",
   "Conversions run on FFmpeg, the open-source engine behind most video tools. Reelwise downloads it once from its official builds (about 150 MB) and checks it before use.":
     "कन्वर्ज़न FFmpeg पर चलते हैं, जो ज़्यादातर वीडियो टूल के पीछे काम करने वाला ओपन-सोर्स इंजन है। Reelwise इसे इसके आधिकारिक बिल्ड से एक बार डाउनलोड करता है (लगभग 150 MB) और इस्तेमाल से पहले इसकी जांच करता है।",

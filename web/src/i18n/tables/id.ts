@@ -149,7 +149,7 @@ export const id: Table = {
   "The bitrate is picked per file, between 32 and 320 kbps.":
     "Bitrate dipilih per file, antara 32 dan 320 kbps.",
   "Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.":
-    "Audio tanpa kompresi dan lossless (WAV, FLAC…) menjadi MP3, satu-satunya cara untuk memperkecilnya secara berarti.",
+    "Audio tanpa kompresi dan lossless (WAV, FLAC…) menjadi MP3, satu-satunya cara untuk memperkecilnya secara signifikan.",
   "Uncompressed, for editing. Big files.": "Tanpa kompresi, untuk penyuntingan. File besar.",
   "Up to {height}p": "Hingga {height}p",
   "Video up to 1080p, photos up to 2560 px. Saves a lot.":

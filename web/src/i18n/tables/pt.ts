@@ -109,7 +109,7 @@ export const pt: Table = {
   "Lossless, for archiving. Very big files.":
     "Sem perdas, para arquivamento. Arquivos muito grandes.",
   "Lower numbers look better and make bigger files.":
-    "Números menores ficam melhores e geram arquivos maiores.",
+    "Números menores deixam a imagem melhor e os arquivos maiores.",
   "MB per file": "MB por arquivo",
   "Make files smaller by": "Reduzir arquivos por",
   "Medium": "Média",

@@ -78,7 +78,7 @@ export const sv: Table = {
   "Each file": "Varje fil",
   "Email": "E-post",
   "Fastest, no quality loss. Fails when the codec does not fit the new format.":
-    "Snabbast, ingen kvalitetsförlust. Misslyckas när codec inte passar det nya formatet.",
+    "Snabbast, ingen kvalitetsförlust. Misslyckas om codecen inte passar det nya formatet.",
   "File size": "Filstorlek",
   "Files keep their format and get smaller. Originals stay untouched: the copies end with \"(compressed)\".":
     "Filerna behåller sitt format och blir mindre. Originalen lämnas orörda: kopiorna slutar med ”(compressed)”.",
@@ -114,7 +114,7 @@ export const sv: Table = {
   "Near-original quality. Bigger files.": "Nästan originalkvalitet. Större filer.",
   "Next to each original": "Bredvid varje original",
   "No hardware encoder for this codec on this computer.":
-    "Ingen hårdvarukodare för denna codec på den här datorn.",
+    "Ingen hårdvarukodare för den här codecen på datorn.",
   "Open format, for games and Linux.": "Öppet format, för spel och Linux.",
   "Other formats…": "Andra format…",
   "Plays everywhere: phones, TVs, browsers, social apps.":

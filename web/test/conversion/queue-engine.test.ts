@@ -1,0 +1,164 @@
+// The queue against Debian's real ffmpeg and ffprobe, on media generated into temp folders.
+import { execFileSync } from "node:child_process";
+import { chmodSync, copyFileSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+import { createQueue, type Queue } from "../../src/conversion/queue";
+import { appReporting } from "../../src/conversion/reporting";
+import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
+import { makeClip, makeTone, tempFolder } from "./media";
+import { ProcessHost } from "./process-host";
+
+const noEncoders = { h264: null, hevc: null };
+const folders: string[] = [];
+const cleanups: (() => void)[] = [];
+
+afterEach(() => {
+  for (const cleanup of cleanups.splice(0)) cleanup();
+  for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
+});
+
+function folder(): string {
+  const path = tempFolder();
+  folders.push(path);
+  return path;
+}
+
+function start(queue: Queue, settings: ConversionSettings = DEFAULT_SETTINGS): Promise<void> {
+  return queue.startQueue({ settings, encoders: noEncoders });
+}
+
+function itemByName(queue: Queue, name: string) {
+  const item = queue.store.get().items.find((found) => found.name === name);
+  if (!item) throw new Error(`no item ${name}`);
+  return item;
+}
+
+// Every percentage an item shows while it runs.
+function percentages(queue: Queue, id: string): number[] {
+  const seen: number[] = [];
+  queue.store.subscribe(({ items }) => {
+    const item = items.find((found) => found.id === id);
+    if (item?.state === "running" && seen.at(-1) !== item.pct) seen.push(item.pct);
+  });
+  return seen;
+}
+
+describe("the queue with the real engine", () => {
+  it("converts one after another with real progress, a readable failure and free names", async () => {
+    const dir = folder();
+    makeClip(join(dir, "clip.mov"), 2);
+    makeTone(join(dir, "tone.wav"), 1);
+    writeFileSync(join(dir, "broken.mp4"), "this is not a video\n");
+    makeClip(join(dir, "clip.mkv"), 1);
+    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    await queue.addFiles(["clip.mov", "tone.wav", "broken.mp4", "clip.mkv"].map((name) => join(dir, name)));
+    expect(itemByName(queue, "clip.mov").probe).toMatchObject({ width: 320, height: 240, video: "h264" });
+    const progress = percentages(queue, "f1");
+
+    await start(queue);
+
+    expect(queue.store.get().items.map((item) => `${item.name}:${item.state}`)).toEqual([
+      "clip.mov:done",
+      "tone.wav:done",
+      "broken.mp4:failed",
+      "clip.mkv:done",
+    ]);
+    expect(progress.at(-1)).toBe(100);
+    expect(progress.some((pct) => pct > 0 && pct < 100)).toBe(true);
+    expect(progress).toEqual([...progress].sort((a, b) => a - b));
+    expect(itemByName(queue, "broken.mp4").error).toBe(
+      `${join(dir, "broken.mp4")}: Invalid data found when processing input`,
+    );
+    const fourth = itemByName(queue, "clip.mkv");
+    expect(fourth.output).toBe(join(dir, "clip (1).mp4"));
+    expect(fourth.outSize).toBe(statSync(join(dir, "clip (1).mp4")).size);
+    expect(itemByName(queue, "tone.wav").output).toBe(join(dir, "tone.mp3"));
+    expect(readdirSync(dir).sort()).toEqual(
+      ["broken.mp4", "clip (1).mp4", "clip.mkv", "clip.mov", "clip.mp4", "tone.mp3", "tone.wav"].sort(),
+    );
+  });
+
+  it("leaves no partial file when stopped mid-run, and the rest waits", async () => {
+    const dir = folder();
+    makeClip(join(dir, "first.mov"), 1);
+    makeClip(join(dir, "long.mov"), 20);
+    makeClip(join(dir, "last.mov"), 1);
+    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    await queue.addFiles(["first.mov", "long.mov", "last.mov"].map((name) => join(dir, name)));
+    const webm = { ...DEFAULT_SETTINGS, formats: { ...DEFAULT_SETTINGS.formats, video: "webm" } };
+    let partialSeen = false;
+    const stop = queue.store.subscribe(({ items }) => {
+      if (items[1].state === "running" && items[1].pct > 0) {
+        partialSeen = statSync(join(dir, "long.webm"), { throwIfNoEntry: false }) !== undefined;
+        stop();
+        queue.stopQueue();
+      }
+    });
+
+    await start(queue, webm);
+
+    expect(partialSeen).toBe(true);
+    expect(queue.store.get().items.map((item) => item.state)).toEqual(["done", "stopped", "ready"]);
+    expect(readdirSync(dir).sort()).toEqual(["first.mov", "first.webm", "last.mov", "long.mov"]);
+  });
+});
+
+describe("bad input with the real engine", () => {
+  it("fails broken sources with the engine's line and converts odd names", async () => {
+    const dir = folder();
+    makeClip(join(dir, "whole.mp4"), 1);
+    const whole = readFileSync(join(dir, "whole.mp4"));
+    writeFileSync(join(dir, "truncated.mp4"), whole.subarray(0, Math.floor(whole.length / 3)));
+    writeFileSync(join(dir, "empty.mp4"), "");
+    writeFileSync(join(dir, "notes.mp4"), "meeting notes, not a video\n");
+    const odd = [`it's "quoted" & spaced.mov`, "line\nbreak.mov", "видео 日本語 ñ.mov"];
+    for (const name of odd) copyFileSync(join(dir, "whole.mp4"), join(dir, name));
+    rmSync(join(dir, "whole.mp4"));
+    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const broken = ["truncated.mp4", "empty.mp4", "notes.mp4"];
+    await queue.addFiles([...broken, ...odd].map((name) => join(dir, name)));
+
+    await start(queue);
+
+    for (const name of broken) {
+      const item = itemByName(queue, name);
+      expect(item.state, name).toBe("failed");
+      expect(item.error, name).toMatch(/: (Invalid data found when processing input|.*moov atom not found)/);
+    }
+    for (const name of odd) {
+      const item = itemByName(queue, name);
+      expect(item.state, name).toBe("done");
+      expect(item.output).toBe(join(dir, name.replace(/\.mov$/, ".mp4")));
+      expect(item.outSize).toBeGreaterThan(0);
+    }
+    expect(readdirSync(dir).filter((name) => name.startsWith("truncated") || name.startsWith("empty") || name.startsWith("notes")).sort()).toEqual(broken.sort());
+  });
+
+  it("fails a source in a read-only folder, with no output folder set, with the engine's line", async () => {
+    const dir = folder();
+    makeClip(join(dir, "clip.mov"), 1);
+    lockFolder(dir);
+    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    await queue.addFiles([join(dir, "clip.mov")]);
+
+    await start(queue);
+
+    const item = itemByName(queue, "clip.mov");
+    expect(item.state).toBe("failed");
+    expect(item.error).toMatch(/clip\.mp4: (Permission denied|Operation not permitted)/);
+    expect(readdirSync(dir)).toEqual(["clip.mov"]);
+  });
+});
+
+// A folder no new file can be written into. The superuser ignores permission bits, so for it the
+// folder is made immutable instead.
+function lockFolder(dir: string): void {
+  if (process.getuid?.() === 0) {
+    execFileSync("chattr", ["+i", dir]);
+    cleanups.push(() => execFileSync("chattr", ["-i", dir]));
+  } else {
+    chmodSync(dir, 0o555);
+    cleanups.push(() => chmodSync(dir, 0o755));
+  }
+}

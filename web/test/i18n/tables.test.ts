@@ -57,6 +57,10 @@ describe("the tables", () => {
       expect(wrong).toEqual([]);
     });
 
+    it("holds no address, only the {host} placeholder", () => {
+      expect(KEYS.filter((key) => /reelwise\.\w|https?:|www\./i.test(table[key]))).toEqual([]);
+    });
+
     it("writes every text out, with the ellipsis character", () => {
       const wrong = KEYS.filter((key) => table[key].trim() === "" || table[key].includes("..."));
       expect(wrong).toEqual([]);

@@ -58,12 +58,12 @@ describe("texts passed to t and mark in the front end's sources", () => {
     expect(unknown).toEqual([]);
   });
 
-  it("cover the list (keys not used yet are reported until the views exist)", () => {
+  // Until every view exists, keys that no source uses yet are reported rather than failed.
+  it("report the keys of the list that no source uses yet", () => {
     const used = new Set(uses.map((use) => use.text));
     const unused = KEYS.filter((key) => !used.has(key));
     if (unused.length > 0) {
       console.log(`${unused.length} of ${KEYS.length} keys are not used in the sources yet:\n  ${unused.join("\n  ")}`);
     }
-    expect(used.size).toBeGreaterThanOrEqual(0);
   });
 });

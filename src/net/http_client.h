@@ -25,8 +25,8 @@ struct ResponseHead {
 // before the first piece; `piece` then gets every piece in order. An error returned by either
 // ends the transfer, and the request fails with that error's text.
 struct BodyReceiver {
-  std::function<std::optional<Error>(const ResponseHead&)> start;
-  std::function<std::optional<Error>(std::string_view)> piece;
+  std::function<std::optional<Error>(const ResponseHead&)> start{};
+  std::function<std::optional<Error>(std::string_view)> piece{};
 };
 
 // GET requests with the user agent "Reelwise-Desktop" and no time limit; redirects are followed.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "lib/result.h"
+
+namespace reelwise::ffmpeg {
+
+enum class ArchiveFormat {
+  kZip,    // read through its central directory, every entry's CRC-32 checked
+  kTarXz,  // a tar stream compressed with xz
+};
+
+// ZIP when the address ends in ".zip", in exactly these letters; anything else is tar + xz.
+ArchiveFormat archive_format_of(std::string_view url);
+
+// Whether `name` can only mean a file directly inside a folder: not empty, no separator, no NUL,
+// and neither "." nor "..".
+bool is_plain_file_name(std::string_view name);
+
+// Writes the entries that `files` asks for (file name → entry path) into `destination` under
+// their file names, and answers how many were written. An entry path matches a value when,
+// with every "\" read as "/", it equals the value or ends with "/" and the value. Only regular
+// files are ever written, and only under the names of `files`: symbolic links, hard links and
+// the entries' own paths never decide where anything goes. A name that is not a plain file name
+// fails before anything is written. Reading, decompression and write failures fail with the
+// reader's or the operating system's text.
+Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, ArchiveFormat format,
+                                         const std::map<std::string, std::string>& files,
+                                         const std::filesystem::path& destination);
+
+}  // namespace reelwise::ffmpeg

@@ -1,0 +1,73 @@
+#include "ffmpeg/engine_folder.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "lib/utf8.h"
+
+namespace reelwise::ffmpeg {
+namespace {
+
+namespace fs = std::filesystem;
+
+Error os_error() { return Error{std::generic_category().message(errno)}; }
+
+fs::path with_extension_added(const fs::path& dir, const char* extension) {
+  fs::path result = dir;
+  result += extension;
+  return result;
+}
+
+}  // namespace
+
+fs::path staging_dir_for(const fs::path& engine_dir) {
+  return with_extension_added(engine_dir, ".download");
+}
+
+std::optional<Error> make_fresh_dir(const fs::path& dir) {
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  std::error_code failed;
+  fs::create_directories(dir, failed);
+  if (failed) return Error{failed.message()};
+  return std::nullopt;
+}
+
+std::optional<Error> write_version_file(const fs::path& dir, const std::string& version) {
+  std::ofstream file(dir / kVersionFileName, std::ios::binary | std::ios::trunc);
+  if (!file || !file.write(version.data(), static_cast<std::streamsize>(version.size()))) {
+    return os_error();
+  }
+  file.close();
+  if (!file) return os_error();
+  return std::nullopt;
+}
+
+std::optional<std::string> read_version_file(const fs::path& dir) {
+  std::ifstream file(dir / kVersionFileName, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad() || !is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<Error> swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
+  fs::path previous = with_extension_added(engine_dir, ".previous");
+  std::error_code ignored;
+  fs::remove_all(previous, ignored);
+  bool had_engine = fs::exists(fs::symlink_status(engine_dir, ignored));
+  if (had_engine) fs::rename(engine_dir, previous, ignored);
+
+  std::error_code failed;
+  fs::rename(staging, engine_dir, failed);
+  if (failed) {
+    if (had_engine) fs::rename(previous, engine_dir, ignored);
+    return Error{failed.message()};
+  }
+  fs::remove_all(previous, ignored);
+  return std::nullopt;
+}
+
+}  // namespace reelwise::ffmpeg

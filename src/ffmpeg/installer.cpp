@@ -1,0 +1,122 @@
+#include "ffmpeg/installer.h"
+
+#include <filesystem>
+
+#include "ffmpeg/archive_download.h"
+#include "ffmpeg/archive_extract.h"
+#include "ffmpeg/engine_folder.h"
+#include "ffmpeg/engine_manifest.h"
+#include "ffmpeg/engine_status.h"
+#include "ffmpeg/platform_key.h"
+#include "ffmpeg/run_check.h"
+#include "net/http_client.h"
+#include "net/service_url.h"
+#include "platform/dirs.h"
+
+namespace reelwise::ffmpeg {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAlreadyRunning =
+    "an FFmpeg install is already running; wait for it to finish";
+constexpr const char* kMissingFiles = "the FFmpeg archive did not contain the expected files";
+constexpr const char* kDoesNotRun = " was downloaded but does not run on this computer";
+
+// Downloads, checks and unpacks one archive into the staging folder, then deletes it.
+std::optional<Error> install_archive(net::HttpClient& client, const EngineArchive& archive,
+                                     const fs::path& download, const fs::path& staging,
+                                     const ProgressSink& progress) {
+  auto downloaded = download_archive(client, archive, download, progress);
+  if (!downloaded) return Error{downloaded.error()};
+  progress({.received = 0, .total = 0, .step = kStepExtract});
+
+  auto written =
+      extract_engine_files(download, archive_format_of(archive.url), archive.files, staging);
+  if (!written) return Error{written.error()};
+  if (written.value() < archive.files.size()) return Error{kMissingFiles};
+  std::error_code ignored;
+  fs::remove(download, ignored);
+  return std::nullopt;
+}
+
+// Makes both programs executable, then proves they start: ffmpeg first, ffprobe only after it.
+std::optional<Error> prove_programs_run(const fs::path& folder) {
+  for (const char* program : kEnginePrograms) {
+    std::error_code ignored;  // a program that stays unrunnable fails its check below
+    fs::permissions(folder / program,
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ignored);
+  }
+  for (const char* program : kEnginePrograms) {
+    if (!passes_run_check(folder / program)) return Error{program + std::string(kDoesNotRun)};
+  }
+  return std::nullopt;
+}
+
+Json progress_payload(const InstallProgress& progress) {
+  return Json{{"received", progress.received},
+              {"total", progress.total},
+              {"step", std::string(progress.step)}};
+}
+
+}  // namespace
+
+Result<std::string> Installs::install(const ProgressSink& progress) {
+  std::unique_lock running(running_, std::try_to_lock);
+  if (!running) return Error{kAlreadyRunning};
+
+  auto client = net::HttpClient::create();
+  if (!client) return Error{client.error()};
+  auto manifest = fetch_engine_manifest(client.value(), net::service_url());
+  if (!manifest) return Error{manifest.error()};
+  auto offered = manifest.value().platforms.find(kPlatformKey);
+  if (offered == manifest.value().platforms.end()) {
+    return Error{std::string("no FFmpeg build for ") + kPlatformKey};
+  }
+
+  auto engine = platform::engine_dir();
+  if (!engine) return Error{engine.error()};
+  fs::path staging = staging_dir_for(engine.value());
+  if (auto failed = make_fresh_dir(staging)) return *failed;
+
+  const auto& archives = offered->second;
+  for (std::size_t number = 0; number < archives.size(); ++number) {
+    fs::path download = staging / ("archive-" + std::to_string(number));
+    if (auto failed =
+            install_archive(client.value(), archives[number], download, staging, progress)) {
+      return *failed;
+    }
+  }
+  if (auto failed = prove_programs_run(staging)) return *failed;
+  if (auto failed = write_version_file(staging, manifest.value().version)) return *failed;
+  if (auto failed = swap_into_place(staging, engine.value())) return *failed;
+  return manifest.value().version;
+}
+
+Result<std::string> latest_engine_version() {
+  auto client = net::HttpClient::create();
+  if (!client) return Error{client.error()};
+  auto manifest = fetch_engine_manifest(client.value(), net::service_url());
+  if (!manifest) return Error{manifest.error()};
+  return manifest.value().version;
+}
+
+void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events) {
+  table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&) { return engine_status(); }});
+  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [](const Json&) -> Result<Json> {
+               auto version = latest_engine_version();
+               if (!version) return Error{version.error()};
+               return Json(version.value());
+             }});
+  table.add(
+      {"install_ffmpeg", {}, RunsOn::kTask, [&installs, &events](const Json&) -> Result<Json> {
+         auto version = installs.install([&events](const InstallProgress& progress) {
+           events.emit("ffmpeg-install", progress_payload(progress));
+         });
+         if (!version) return Error{version.error()};
+         return Json(version.value());
+       }});
+}
+
+}  // namespace reelwise::ffmpeg

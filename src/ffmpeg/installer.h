@@ -1,0 +1,34 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "ffmpeg/install_progress.h"
+#include "lib/command_table.h"
+#include "lib/event_sink.h"
+#include "lib/result.h"
+
+namespace reelwise::ffmpeg {
+
+// The engine installs of this process: at most one runs at a time, because there is a single
+// staging folder and a second install would start by deleting it.
+class Installs {
+ public:
+  // Fetches the engine manifest, downloads and checks each archive of this platform, unpacks
+  // the programs into the staging folder, proves that both run, writes the version file and
+  // swaps the folder into the engine folder's place. Answers the version installed. Refused at
+  // once, touching nothing, while another install runs.
+  Result<std::string> install(const ProgressSink& progress);
+
+ private:
+  std::mutex running_;
+};
+
+// The engine version the service offers now.
+Result<std::string> latest_engine_version();
+
+// Adds the task rows `ffmpeg_status`, `ffmpeg_latest` and `install_ffmpeg` to the command table;
+// `install_ffmpeg` reports its progress as `ffmpeg-install` events.
+void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events);
+
+}  // namespace reelwise::ffmpeg

@@ -1,0 +1,160 @@
+#include "net/http_client.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "stand_in_service.h"
+
+namespace reelwise::testing {
+namespace {
+
+struct Received {
+  std::optional<net::ResponseHead> head;
+  std::string body;
+};
+
+net::BodyReceiver into(Received& received) {
+  return {.start = [&received](const net::ResponseHead& head) -> std::optional<Error> {
+            received.head = head;
+            return std::nullopt;
+          },
+          .piece = [&received](std::string_view piece) -> std::optional<Error> {
+            received.body.append(piece);
+            return std::nullopt;
+          }};
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+int closed_port() {
+  int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(socket_fd);
+  return ntohs(address.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpClientTest() { net::init_http(); }
+
+  Result<net::ResponseHead> get(const std::string& path, Received& received) {
+    return client_.get(service_.url() + path, into(received));
+  }
+
+  StandInService service_;
+  net::HttpClient client_ = std::move(net::HttpClient::create().value());
+};
+
+TEST_F(HttpClientTest, StreamsTheBodyWithTheAnnouncedSizeAndItsOwnUserAgent) {
+  service_.set_routes({{"/a", {{"text", "hello, world"}}}});
+  Received received;
+  auto head = get("/a", received);
+  ASSERT_TRUE(head) << head.error();
+  EXPECT_EQ(head.value().status, 200);
+  EXPECT_EQ(received.head->announced_size, 12u);
+  EXPECT_EQ(received.body, "hello, world");
+  auto requests = service_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["headers"]["user-agent"], "Reelwise-Desktop");
+}
+
+TEST_F(HttpClientTest, AnnouncesSizeZeroWhenTheResponseGivesNone) {
+  service_.set_routes({{"/a", {{"text", "no length"}, {"contentLength", false}}}});
+  Received received;
+  ASSERT_TRUE(get("/a", received));
+  EXPECT_EQ(received.head->announced_size, 0u);
+  EXPECT_EQ(received.body, "no length");
+}
+
+TEST_F(HttpClientTest, FollowsRedirects) {
+  service_.set_routes({{"/old", {{"status", 302}, {"headers", {{"Location", "/new"}}}}},
+                       {"/new", {{"text", "moved here"}}}});
+  Received received;
+  ASSERT_TRUE(get("/old", received));
+  EXPECT_EQ(received.body, "moved here");
+}
+
+TEST_F(HttpClientTest, AnErrorStatusFailsBeforeTheBodyStarts) {
+  struct Case {
+    int status;
+    std::string text;
+  };
+  for (const Case& test :
+       {Case{404, "HTTP status 404 Not Found"}, Case{500, "HTTP status 500 Internal Server Error"},
+        Case{400, "HTTP status 400 Bad Request"}}) {
+    service_.set_routes({{"/a", {{"status", test.status}, {"text", "details"}}}});
+    Received received;
+    auto head = get("/a", received);
+    ASSERT_FALSE(head);
+    EXPECT_EQ(head.error(), test.text + " for url (" + service_.url() + "/a)");
+    EXPECT_FALSE(received.head);
+    EXPECT_EQ(received.body, "");
+  }
+}
+
+TEST_F(HttpClientTest, AStatusBelow400WithAnEmptyBodyIsAccepted) {
+  service_.set_routes({{"/a", {{"status", 204}}}});
+  Received received;
+  auto head = get("/a", received);
+  ASSERT_TRUE(head) << head.error();
+  EXPECT_EQ(head.value().status, 204);
+  EXPECT_TRUE(received.head);
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionIsASendingError) {
+  std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/a";
+  Received received;
+  auto head = client_.get(url, into(received));
+  ASSERT_FALSE(head);
+  EXPECT_TRUE(head.error().starts_with("error sending request for url (" + url + "): "))
+      << head.error();
+  EXPECT_NE(head.error().find("onnect"), std::string::npos) << head.error();
+}
+
+TEST_F(HttpClientTest, ABodyThatBreaksOffIsASendingError) {
+  for (bool announced : {true, false}) {
+    service_.set_routes({{"/a",
+                          {{"text", std::string(100000, 'x')},
+                           {"breakAfter", 5000},
+                           {"contentLength", announced}}}});
+    Received received;
+    auto head = get("/a", received);
+    ASSERT_FALSE(head);
+    EXPECT_TRUE(
+        head.error().starts_with("error sending request for url (" + service_.url() + "/a): "))
+        << head.error();
+  }
+}
+
+TEST_F(HttpClientTest, AReceiverErrorEndsTheTransferWithItsText) {
+  service_.set_routes({{"/a", {{"text", std::string(1 << 20, 'x')}}}});
+  std::size_t pieces = 0;
+  net::BodyReceiver receiver{.piece = [&pieces](std::string_view) -> std::optional<Error> {
+    ++pieces;
+    return Error{"disk full"};
+  }};
+  auto head = client_.get(service_.url() + "/a", receiver);
+  ASSERT_FALSE(head);
+  EXPECT_EQ(head.error(), "disk full");
+  EXPECT_EQ(pieces, 1u);
+}
+
+TEST_F(HttpClientTest, OneClientServesRequestsOneAfterAnother) {
+  service_.set_routes(
+      {{"/a", {{"text", "first"}}}, {"/b", {{"status", 404}}}, {"/c", {{"text", "third"}}}});
+  Received first, second, third;
+  EXPECT_TRUE(get("/a", first));
+  EXPECT_FALSE(get("/b", second));
+  EXPECT_TRUE(get("/c", third));
+  EXPECT_EQ(first.body, "first");
+  EXPECT_EQ(third.body, "third");
+}
+
+}  // namespace
+}  // namespace reelwise::testing

@@ -1,0 +1,593 @@
+#include "ffmpeg/installer.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "ffmpeg/archive_download.h"
+#include "ffmpeg/engine_status.h"
+#include "ffmpeg/platform_key.h"
+#include "lib/config.h"
+#include "net/http_client.h"
+#include "stand_in_service.h"
+#include "test_support.h"
+
+namespace reelwise::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ffmpeg::kPlatformKey;
+
+const fs::path kRealFfmpeg = "/usr/bin/ffmpeg";
+const fs::path kRealFfprobe = "/usr/bin/ffprobe";
+constexpr const char* kVersion = "7.1-test";
+
+enum class Format { kTarXz, kZip };
+
+// An archive entry: its path inside the archive and the file whose bytes it holds.
+struct Entry {
+  std::string path;
+  fs::path source;
+};
+
+struct Event {
+  std::uint64_t received;
+  std::uint64_t total;
+  std::string step;
+};
+
+void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+std::string sha256_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// PATH for the length of a scope: the search for programs on this computer looks only there.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path) : saved_(std::getenv("PATH")) {
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+class EngineInstall : public ::testing::Test {
+ protected:
+  EngineInstall() {
+    net::init_http();
+    setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+    setenv("REELWISE_SERVICE_URL", service_.url().c_str(), 1);
+    write_file(work_ / "fails", "#!/bin/sh\nexit 1\n");
+    fs::permissions(work_ / "fails", fs::perms::owner_all);
+    write_file(work_ / "license", "the engine's licence\n");
+  }
+
+  fs::path engine_dir() const { return data_.path() / config::kAppId / "ffmpeg"; }
+  fs::path staging_dir() const { return data_.path() / config::kAppId / "ffmpeg.download"; }
+
+  // A few MiB of bytes that do not compress, to make a download span many progress steps.
+  fs::path padding() {
+    fs::path file = work_ / "padding";
+    if (!fs::exists(file)) {
+      std::mt19937 random(7);
+      std::string bytes(3 * 1024 * 1024 + 12345, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(random());
+      write_file(file, bytes);
+    }
+    return file;
+  }
+
+  // Builds an archive from the entries, with every file mode 0644, and serves it at /name.
+  // Answers the archive's manifest object, its digest from the built file.
+  Json serve_archive(const std::string& name, Format format, const std::vector<Entry>& entries,
+                     const Json& files, Json route = Json::object()) {
+    fs::path tree = work_.path() / ("tree-" + name);
+    std::string list;
+    for (const Entry& entry : entries) {
+      fs::create_directories((tree / entry.path).parent_path());
+      fs::copy_file(entry.source, tree / entry.path, fs::copy_options::overwrite_existing);
+      fs::permissions(tree / entry.path, fs::perms(0644));
+      list += " '" + entry.path + "'";
+    }
+    fs::path archive = service_.files().path() / name;
+    if (format == Format::kTarXz) {
+      run("tar --no-unquote -cJf '" + archive.string() + "' -C '" + tree.string() + "'" + list);
+    } else {
+      run("cd '" + tree.string() + "' && zip -q -X '" + archive.string() + "'" + list);
+    }
+    route["file"] = archive.string();
+    serve("/" + name, route);
+    return {{"url", service_.url() + "/" + name}, {"sha256", sha256_of(archive)}, {"files", files}};
+  }
+
+  // The usual build: Debian's real programs and a licence file under a top folder.
+  Json serve_real_engine(const std::string& name, Format format) {
+    return serve_archive(
+        name, format,
+        {{"build/bin/ffmpeg", kRealFfmpeg},
+         {"build/bin/ffprobe", kRealFfprobe},
+         {"build/LICENSE", work_ / "license"}},
+        {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}, {"LICENSE.txt", "LICENSE"}});
+  }
+
+  void serve(const std::string& path, Json route) {
+    routes_[path] = std::move(route);
+    service_.set_routes(routes_);
+  }
+
+  void serve_manifest(Json archives) {
+    serve(
+        "/ffmpeg-manifest.json",
+        {{"json", {{"version", kVersion}, {"platforms", {{kPlatformKey, std::move(archives)}}}}}});
+  }
+
+  Result<std::string> install() {
+    events_.clear();
+    return installs_.install([this](const ffmpeg::InstallProgress& progress) {
+      std::lock_guard guard(events_lock_);
+      events_.push_back({progress.received, progress.total, std::string(progress.step)});
+    });
+  }
+
+  std::vector<Event> events() {
+    std::lock_guard guard(events_lock_);
+    return events_;
+  }
+
+  std::size_t extract_events() {
+    std::size_t count = 0;
+    for (const Event& event : events()) count += event.step == "extract";
+    return count;
+  }
+
+  Json status() {
+    auto status = ffmpeg::engine_status();
+    EXPECT_TRUE(status) << status.error();
+    return status ? status.value() : Json();
+  }
+
+  void expect_failure(const std::string& text) {
+    auto version = install();
+    ASSERT_FALSE(version) << "installed " << version.value();
+    EXPECT_EQ(version.error(), text);
+  }
+
+  TempDir data_;
+  TempDir work_;
+  StandInService service_;
+  ffmpeg::Installs installs_;
+  Json routes_ = Json::object();
+  std::mutex events_lock_;
+  std::vector<Event> events_;  // guarded by events_lock_
+};
+
+TEST(DownloadProgress, IsDueAfterMoreThan512KiBOrAtTheAnnouncedSize) {
+  struct Case {
+    std::uint64_t received, last_reported, total;
+    bool due;
+  };
+  const Case cases[] = {
+      {524288, 0, 0, false},
+      {524289, 0, 0, true},
+      {524289 + 100, 100, 0, true},
+      {524288 + 100, 100, 0, false},
+      {1000, 0, 1000, true},
+      {999, 0, 1000, false},
+      {2000000, 1600000, 2000000, true},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(ffmpeg::progress_due(test.received, test.last_reported, test.total), test.due)
+        << test.received << " after " << test.last_reported << " of " << test.total;
+  }
+}
+
+class RealEngineInstall : public EngineInstall, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(RealEngineInstall, InstallsRunsAndReportsAppWithTheVersion) {
+  std::string name = GetParam() == Format::kZip ? "engine.zip" : "engine.tar.xz";
+  serve_manifest({serve_real_engine(name, GetParam())});
+
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_EQ(version.value(), kVersion);
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
+
+  // The engine folder holds exactly the named files and the version file; nothing is left over.
+  std::set<std::string> names;
+  for (const auto& file : fs::directory_iterator(engine_dir())) {
+    names.insert(file.path().filename());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"LICENSE.txt", "ffmpeg", "ffprobe", "version"}));
+  EXPECT_EQ(read_text(engine_dir() / "version"), kVersion);
+  EXPECT_EQ(read_text(engine_dir() / "LICENSE.txt"), "the engine's licence\n");
+  EXPECT_FALSE(fs::exists(staging_dir()));
+
+  // Download progress up to the announced size, then one extract event.
+  auto seen = events();
+  ASSERT_GE(seen.size(), 2u);
+  auto size = fs::file_size(service_.files().path() / name);
+  EXPECT_EQ(seen[seen.size() - 2].received, size);
+  EXPECT_EQ(seen[seen.size() - 2].total, size);
+  EXPECT_EQ(seen[seen.size() - 2].step, "download");
+  EXPECT_EQ(seen.back().step, "extract");
+  EXPECT_EQ(seen.back().received, 0u);
+  EXPECT_EQ(seen.back().total, 0u);
+
+  for (const Json& request : service_.requests()) {
+    EXPECT_EQ(request["headers"]["user-agent"], "Reelwise-Desktop") << request["path"];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, RealEngineInstall,
+                         ::testing::Values(Format::kTarXz, Format::kZip));
+
+TEST_F(EngineInstall, AProgramThatExitsWithOneDoesNotRun) {
+  serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz,
+                                {{"ffmpeg", kRealFfmpeg}, {"ffprobe", work_ / "fails"}},
+                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+  expect_failure("ffprobe was downloaded but does not run on this computer");
+
+  serve_manifest({serve_archive("both.tar.xz", Format::kTarXz,
+                                {{"ffmpeg", work_ / "fails"}, {"ffprobe", work_ / "fails"}},
+                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+  expect_failure("ffmpeg was downloaded but does not run on this computer");
+  EXPECT_FALSE(fs::exists(engine_dir()));
+}
+
+TEST_F(EngineInstall, AManifestWithoutThisPlatformHasNoBuild) {
+  serve("/ffmpeg-manifest.json",
+        {{"json", {{"version", kVersion}, {"platforms", {{"windows-x86_64", Json::array()}}}}}});
+  expect_failure(std::string("no FFmpeg build for ") + kPlatformKey);
+#if defined(__x86_64__)
+  EXPECT_STREQ(kPlatformKey, "linux-x86_64");
+#endif
+}
+
+TEST_F(EngineInstall, ManifestFailuresGiveTheirTexts) {
+  const std::string url = service_.url() + "/ffmpeg-manifest.json";
+  serve("/ffmpeg-manifest.json", {{"status", 404}});
+  expect_failure("offline: HTTP status 404 Not Found for url (" + url + ")");
+  serve("/ffmpeg-manifest.json", {{"status", 500}});
+  expect_failure("offline: HTTP status 500 Internal Server Error for url (" + url + ")");
+  serve("/ffmpeg-manifest.json", {{"text", "<html>"}});
+  expect_failure("error decoding response body: not valid JSON at byte 1");
+
+  setenv("REELWISE_SERVICE_URL", "http://127.0.0.1:1", 1);
+  auto version = install();
+  ASSERT_FALSE(version);
+  EXPECT_TRUE(version.error().starts_with(
+      "offline: error sending request for url (http://127.0.0.1:1/ffmpeg-manifest.json): "))
+      << version.error();
+  auto latest = ffmpeg::latest_engine_version();
+  ASSERT_FALSE(latest);
+  EXPECT_EQ(latest.error(), version.error());
+  EXPECT_TRUE(events().empty());
+}
+
+TEST_F(EngineInstall, LatestAnswersTheManifestVersion) {
+  serve("/ffmpeg-manifest.json", {{"json", {{"version", "8.0"}, {"platforms", Json::object()}}}});
+  auto latest = ffmpeg::latest_engine_version();
+  ASSERT_TRUE(latest) << latest.error();
+  EXPECT_EQ(latest.value(), "8.0");
+}
+
+TEST_F(EngineInstall, ADigestInCapitalsMatches) {
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  std::string digest = archive["sha256"];
+  std::ranges::transform(digest, digest.begin(), ::toupper);
+  archive["sha256"] = digest;
+  serve_manifest({archive});
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+}
+
+TEST_F(EngineInstall, AWrongDigestFailsBeforeAnythingIsExtracted) {
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  std::string digest = archive["sha256"];
+  digest[10] = digest[10] == '0' ? '1' : '0';
+  archive["sha256"] = digest;
+  serve_manifest({archive});
+  expect_failure("checksum mismatch for " + service_.url() + "/engine.tar.xz");
+  EXPECT_EQ(extract_events(), 0u);
+  EXPECT_FALSE(fs::exists(staging_dir() / "ffmpeg"));
+}
+
+TEST_F(EngineInstall, WithoutAnnouncedSizeEventsComeOncePer512KiBWithTotalZero) {
+  serve_manifest(
+      {serve_archive("engine.zip", Format::kZip,
+                     {{"ffmpeg", kRealFfmpeg}, {"ffprobe", kRealFfprobe}, {"padding", padding()}},
+                     {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}, {{"contentLength", false}})});
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+
+  auto seen = events();
+  ASSERT_EQ(seen.back().step, "extract");
+  seen.pop_back();
+  auto size = fs::file_size(service_.files().path() / "engine.zip");
+  ASSERT_GE(seen.size(), size / (1024 * 1024));
+  std::uint64_t last = 0;
+  for (const Event& event : seen) {
+    EXPECT_EQ(event.total, 0u);
+    EXPECT_EQ(event.step, "download");
+    EXPECT_GT(event.received - last, 512u * 1024);
+    last = event.received;
+  }
+  EXPECT_LE(seen.size(), size / (512 * 1024 + 1));
+}
+
+TEST_F(EngineInstall, AnArchiveAddressEndingInCapitalZipIsReadAsTarXz) {
+  serve_manifest({serve_archive("engine.ZIP", Format::kZip,
+                                {{"ffmpeg", kRealFfmpeg}, {"ffprobe", kRealFfprobe}},
+                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+  auto version = install();
+  ASSERT_FALSE(version);
+  EXPECT_EQ(version.error(), "Unrecognized archive format");
+  EXPECT_EQ(extract_events(), 1u);
+}
+
+TEST_F(EngineInstall, EntryPathsWithBackslashesMatch) {
+  for (Format format : {Format::kTarXz, Format::kZip}) {
+    std::string name = format == Format::kZip ? "engine.zip" : "engine.tar.xz";
+    serve_manifest({serve_archive(
+        name, format, {{"build\\bin\\ffmpeg", kRealFfmpeg}, {"build\\bin\\ffprobe", kRealFfprobe}},
+        {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+    auto version = install();
+    ASSERT_TRUE(version) << name << ": " << version.error();
+  }
+}
+
+TEST_F(EngineInstall, OnlyWholePathComponentsMatch) {
+  serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz,
+                                {{"xbin/ffmpeg", kRealFfmpeg}, {"bin/ffprobe", kRealFfprobe}},
+                                {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+  expect_failure("the FFmpeg archive did not contain the expected files");
+}
+
+TEST_F(EngineInstall, AMissingEntryFailsWithExpectedFiles) {
+  serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz, {{"bin/ffmpeg", kRealFfmpeg}},
+                                {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+  expect_failure("the FFmpeg archive did not contain the expected files");
+}
+
+TEST_F(EngineInstall, TwoArchivesAreDoneOneAfterTheOther) {
+  Json first =
+      serve_archive("ffmpeg.tar.xz", Format::kTarXz,
+                    {{"ffmpeg", kRealFfmpeg}, {"padding", padding()}}, {{"ffmpeg", "ffmpeg"}});
+  Json second = serve_archive("ffprobe.zip", Format::kZip, {{"ffprobe", kRealFfprobe}},
+                              {{"ffprobe", "ffprobe"}});
+  serve_manifest({first, second});
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+
+  // download… extract, download… extract; the second download counts from 0 again.
+  auto seen = events();
+  std::vector<std::string> steps;
+  for (const Event& event : seen) {
+    if (steps.empty() || steps.back() != event.step) steps.push_back(event.step);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"download", "extract", "download", "extract"}));
+  auto second_start = std::ranges::find(seen, std::string("extract"), &Event::step) + 1;
+  EXPECT_EQ(second_start->total, fs::file_size(service_.files().path() / "ffprobe.zip"));
+  EXPECT_EQ(status()["source"], "app");
+}
+
+TEST_F(EngineInstall, AnEmptyArchiveListFailsTheRunCheck) {
+  serve_manifest(Json::array());
+  expect_failure("ffmpeg was downloaded but does not run on this computer");
+}
+
+TEST_F(EngineInstall, AFailedInstallLeavesStagingAndTheNextOneSucceeds) {
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  Json wrong = archive;
+  wrong["sha256"] = std::string(64, '0');
+  serve_manifest({wrong});
+  ASSERT_FALSE(install());
+  EXPECT_TRUE(fs::exists(staging_dir() / "archive-0"));
+
+  serve_manifest({archive});
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_FALSE(fs::exists(staging_dir()));
+  EXPECT_EQ(status()["source"], "app");
+}
+
+TEST_F(EngineInstall, AFailedInstallKeepsTheWorkingEngine) {
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  ASSERT_TRUE(install());
+  serve_manifest({serve_archive("broken.tar.xz", Format::kTarXz,
+                                {{"ffmpeg", work_ / "fails"}, {"ffprobe", work_ / "fails"}},
+                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+  ASSERT_FALSE(install());
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
+}
+
+TEST_F(EngineInstall, ANewInstallReplacesTheEngineFolder) {
+  fs::create_directories(engine_dir());
+  write_file(engine_dir() / "stale-file", "from an earlier engine");
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  ASSERT_TRUE(install());
+  EXPECT_FALSE(fs::exists(engine_dir() / "stale-file"));
+  EXPECT_FALSE(fs::exists(engine_dir().string() + ".previous"));
+}
+
+TEST_F(EngineInstall, ADeletedVersionFileGivesAppWithoutVersion) {
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  ASSERT_TRUE(install());
+  fs::remove(engine_dir() / "version");
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", nullptr}}));
+  write_file(engine_dir() / "version", "\xff\xfe");
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", nullptr}}));
+}
+
+TEST_F(EngineInstall, AWorkingFfmpegWithoutFfprobeIsNotApp) {
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  ASSERT_TRUE(install());
+  fs::remove(engine_dir() / "ffprobe");
+  {
+    ScopedPath only("/usr/bin");
+    EXPECT_EQ(status(), Json({{"source", "system"}, {"version", nullptr}}));
+  }
+  {
+    ScopedPath nothing(work_.path().string());
+    EXPECT_EQ(status(), Json({{"source", "missing"}, {"version", nullptr}}));
+  }
+}
+
+TEST_F(EngineInstall, ACleanDataFolderIsSystemOrMissing) {
+  {
+    ScopedPath only("/usr/bin");
+    EXPECT_EQ(status(), Json({{"source", "system"}, {"version", nullptr}}));
+  }
+  {
+    // Programs on the search path that do not run are not a working engine.
+    fs::create_directories(work_.path() / "bin");
+    fs::copy_file(kRealFfmpeg, work_.path() / "bin" / "ffmpeg");
+    fs::copy_file(work_ / "fails", work_.path() / "bin" / "ffprobe");
+    ScopedPath broken((work_.path() / "bin").string());
+    EXPECT_EQ(status(), Json({{"source", "missing"}, {"version", nullptr}}));
+  }
+}
+
+TEST_F(EngineInstall, SymlinksAndHardLinksAreNeverWritten) {
+  fs::path tree = work_.path() / "links";
+  fs::create_directories(tree);
+  fs::copy_file(kRealFfmpeg, tree / "ffmpeg");
+  fs::create_hard_link(tree / "ffmpeg", tree / "ffmpeg-again");
+  fs::create_symlink(kRealFfprobe, tree / "ffprobe");
+  fs::path archive = service_.files().path() / "links.tar.xz";
+  run("tar -cJf '" + archive.string() + "' -C '" + tree.string() + "' ffmpeg ffmpeg-again ffprobe");
+  serve("/links.tar.xz", {{"file", archive.string()}});
+
+  for (const char* linked : {"ffprobe", "ffmpeg-again"}) {
+    serve_manifest({{{"url", service_.url() + "/links.tar.xz"},
+                     {"sha256", sha256_of(archive)},
+                     {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", linked}}}}});
+    expect_failure("the FFmpeg archive did not contain the expected files");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staging_dir() / "ffprobe"))) << linked;
+  }
+}
+
+TEST_F(EngineInstall, AbsoluteAndParentEntryPathsEscapeNothing) {
+  // Entries stored as "/…/outside/ffmpeg" and "../../ffprobe" land in the engine folder.
+  fs::path outside = work_.path() / "outside";
+  fs::create_directories(outside);
+  fs::copy_file(kRealFfmpeg, outside / "ffmpeg");
+  fs::copy_file(kRealFfprobe, outside / "ffprobe");
+  fs::path archive = service_.files().path() / "escape.tar.xz";
+  run("tar -P -cJf '" + archive.string() + "' '" + (outside / "ffmpeg").string() + "'" +
+      " --transform 's,^,../../,' -C '" + outside.string() + "' ffprobe");
+  fs::remove_all(outside);
+  serve("/escape.tar.xz", {{"file", archive.string()}});
+  serve_manifest({{{"url", service_.url() + "/escape.tar.xz"},
+                   {"sha256", sha256_of(archive)},
+                   {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}}}});
+
+  auto version = install();
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(data_.path() / "ffprobe"));
+  EXPECT_FALSE(fs::exists(data_.path().parent_path() / "ffprobe"));
+  EXPECT_TRUE(fs::exists(engine_dir() / "ffprobe"));
+}
+
+TEST_F(EngineInstall, AFileNameThatIsNotPlainFailsBeforeItsArchiveIsUnpacked) {
+  for (const char* name : {"../ffmpeg", "bin/ffprobe", ".", ".."}) {
+    Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+    archive["files"][name] = "bin/ffprobe";
+    serve_manifest({archive});
+    expect_failure(
+        std::string("the FFmpeg manifest names a file that is not a plain file name: \"") + name +
+        "\"");
+    EXPECT_FALSE(fs::exists(staging_dir() / "ffmpeg")) << name;
+    EXPECT_FALSE(fs::exists(staging_dir().parent_path() / "ffmpeg" / "ffprobe")) << name;
+  }
+}
+
+TEST_F(EngineInstall, AZipEntryWithABadCrcFails) {
+  fs::path tree = work_.path() / "crc";
+  fs::create_directories(tree);
+  fs::copy_file(kRealFfmpeg, tree / "ffmpeg");
+  fs::copy_file(kRealFfprobe, tree / "ffprobe");
+  fs::path archive = service_.files().path() / "crc.zip";
+  run("cd '" + tree.string() + "' && zip -q -0 -X '" + archive.string() + "' ffmpeg ffprobe");
+  {
+    // Stored without compression: flip a byte in the middle of the first program's data.
+    std::fstream file(archive, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg(4096);
+    char byte = static_cast<char>(file.get() ^ 0x55);
+    file.seekp(4096);
+    file.put(byte);
+  }
+  serve("/crc.zip", {{"file", archive.string()}});
+  serve_manifest({{{"url", service_.url() + "/crc.zip"},
+                   {"sha256", sha256_of(archive)},
+                   {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}}}});
+  auto version = install();
+  ASSERT_FALSE(version);
+  EXPECT_NE(version.error().find("CRC"), std::string::npos) << version.error();
+}
+
+TEST_F(EngineInstall, ArchiveDownloadFailuresGiveTheClientsTextWithoutOffline) {
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  serve_manifest({archive});
+  serve("/engine.tar.xz", {{"status", 404}});
+  expect_failure("HTTP status 404 Not Found for url (" + service_.url() + "/engine.tar.xz)");
+
+  serve("/engine.tar.xz",
+        {{"file", (service_.files().path() / "engine.tar.xz").string()}, {"breakAfter", 1000}});
+  auto version = install();
+  ASSERT_FALSE(version);
+  EXPECT_TRUE(version.error().starts_with("error sending request for url (" + service_.url() +
+                                          "/engine.tar.xz): "))
+      << version.error();
+  EXPECT_EQ(extract_events(), 0u);
+}
+
+TEST_F(EngineInstall, ASecondInstallIsRefusedWhileOneRunsAndLeavesItsStagingAlone) {
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  serve("/engine.tar.xz",
+        {{"file", (service_.files().path() / "engine.tar.xz").string()}, {"delayMs", 1500}});
+  serve_manifest({archive});
+
+  auto first = std::async(std::launch::async, [this] { return install(); });
+  // Wait until the first install asks for its archive: its staging folder exists by then.
+  for (int tries = 0; tries < 200 && service_.requests().size() < 2; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(staging_dir()));
+  auto marker = staging_dir() / "marker";
+  write_file(marker, "the first install's");
+  auto second = installs_.install([](const ffmpeg::InstallProgress&) {});
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error(), "an FFmpeg install is already running; wait for it to finish");
+  EXPECT_TRUE(fs::exists(marker));
+
+  auto version = first.get();
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_EQ(status()["source"], "app");
+}
+
+}  // namespace
+}  // namespace reelwise::testing

@@ -1,5 +1,8 @@
 #include "ffmpeg/output_paths.h"
 
+#include <optional>
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/path_rules.h"
 
@@ -12,17 +15,20 @@ std::string Outputs::unique_path(const std::string& dir, const std::string& base
     candidate = platform::join_path(dir, base + " (" + std::to_string(n) + ")." + ext);
   }
   std::lock_guard guard(lock_);
-  handed_out_.insert(platform::path_key(candidate));
+  handed_out_.emplace(platform::path_key(candidate), candidate);
   return candidate;
 }
 
 void Outputs::discard(const std::string& path) {
-  bool handed_out;
+  std::optional<std::string> handed_out;
   {
     std::lock_guard guard(lock_);
-    handed_out = handed_out_.erase(platform::path_key(path)) > 0;
+    if (auto found = handed_out_.find(platform::path_key(path)); found != handed_out_.end()) {
+      handed_out = std::move(found->second);
+      handed_out_.erase(found);
+    }
   }
-  if (handed_out) platform::remove_file(path);
+  if (handed_out) platform::remove_file(*handed_out);
 }
 
 void add_output_commands(CommandTable& table, Outputs& outputs) {

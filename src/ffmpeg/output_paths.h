@@ -1,7 +1,7 @@
 #pragma once
 
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "lib/command_table.h"
@@ -18,12 +18,13 @@ class Outputs {
   std::string unique_path(const std::string& dir, const std::string& base, const std::string& ext);
 
   // Forgets `path` and deletes its file when it was handed out and not yet discarded; otherwise
-  // does nothing. A missing file or a failed deletion is ignored.
+  // does nothing. `path` may be spelled differently from the path handed out (an extra "/" or
+  // "." component); the file deleted is the one handed out. A failed deletion is ignored.
   void discard(const std::string& path);
 
  private:
   std::mutex lock_;
-  std::set<std::string> handed_out_;  // path keys; guarded by lock_
+  std::map<std::string, std::string> handed_out_;  // path key -> path; guarded by lock_
 };
 
 // Adds the rows `unique_path` and `discard_output` (both immediate) to the command table.

@@ -1,0 +1,100 @@
+// Stands in for an engine program in the host tests. Each argument is one step, done in order:
+//   out:TEXT  err:TEXT     write TEXT to stdout / stderr; \n \r \\ and \xHH are unescaped
+//   lines:N:LEN            N stdout lines, each LEN copies of one letter ('a' for the first, ...)
+//   errlines:N             stderr lines "line 1" ... "line N"
+//   pid                    the own process id and a line feed on stdout
+//   fds                    "fds:" and the numbers of open descriptors above 2 on stdout
+//   stdin                  "stdin:" and the count of bytes read from stdin on stdout
+//   sleep:MS  exit:CODE  signal:N
+//   argv                   every later argument on its own stdout line; ends the steps
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written <= 0) std::exit(3);
+    bytes.remove_prefix(written);
+  }
+}
+
+std::string unescape(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      bytes += text[i];
+      continue;
+    }
+    char kind = text[++i];
+    if (kind == 'n') bytes += '\n';
+    if (kind == 'r') bytes += '\r';
+    if (kind == '\\') bytes += '\\';
+    if (kind == 'x') {
+      bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    }
+  }
+  return bytes;
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += "line " + std::to_string(n) + "\n";
+  return text;
+}
+
+std::string open_descriptors() {
+  std::string text = "fds:";
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) text += " " + std::to_string(fd);
+  }
+  return text + "\n";
+}
+
+std::string stdin_count() {
+  char buffer[256];
+  long total = 0;
+  for (ssize_t got; (got = read(0, buffer, sizeof buffer)) > 0;) total += got;
+  return "stdin:" + std::to_string(total) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view step = argv[i];
+    std::string_view value = step.substr(step.find(':') + 1);
+    if (step.starts_with("out:")) write_all(1, unescape(value));
+    if (step.starts_with("err:")) write_all(2, unescape(value));
+    if (step.starts_with("errlines:")) write_all(2, numbered_lines(std::stoi(std::string(value))));
+    if (step.starts_with("lines:")) {
+      int count = std::stoi(std::string(value));
+      int length = std::stoi(std::string(value.substr(value.find(':') + 1)));
+      for (int n = 0; n < count; ++n) {
+        write_all(1, std::string(length, static_cast<char>('a' + n % 26)) + "\n");
+      }
+    }
+    if (step == "pid") write_all(1, std::to_string(getpid()) + "\n");
+    if (step == "fds") write_all(1, open_descriptors());
+    if (step == "stdin") write_all(1, stdin_count());
+    if (step.starts_with("sleep:")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(value))));
+    }
+    if (step.starts_with("exit:")) return std::stoi(std::string(value));
+    if (step.starts_with("signal:")) raise(std::stoi(std::string(value)));
+    if (step == "argv") {
+      for (int k = i + 1; k < argc; ++k) write_all(1, std::string(argv[k]) + "\n");
+      return 0;
+    }
+  }
+  return 0;
+}

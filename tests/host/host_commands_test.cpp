@@ -1,0 +1,199 @@
+#include "lib/host_commands.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+
+namespace reelwise {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingSink;
+using testing::StandInEngine;
+using testing::TempDir;
+
+// A reply that can be waited for, with the thread it came from.
+struct Answer {
+  std::promise<Result<Json>> promise;
+  std::future<Result<Json>> future = promise.get_future();
+  std::thread::id thread;
+
+  Reply reply() {
+    return [this](Result<Json> result) {
+      thread = std::this_thread::get_id();
+      promise.set_value(std::move(result));
+    };
+  }
+  bool ready() { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+class HostCommandsTest : public ::testing::Test {
+ protected:
+  // Calls an immediate command; its reply has come when dispatch returns.
+  Result<Json> call(const std::string& name, const Json& args) {
+    Answer answer;
+    host.dispatch(name, args, answer.reply());
+    EXPECT_TRUE(answer.ready()) << name;
+    EXPECT_EQ(answer.thread, std::this_thread::get_id()) << name;
+    return answer.future.get();
+  }
+
+  StandInEngine engine;
+  RecordingSink sink;
+  HostCommands host{sink};
+};
+
+TEST_F(HostCommandsTest, RefusesBadCallsBeforeTheyRun) {
+  struct Case {
+    std::string name;
+    Json args;
+    std::string error;
+  } cases[] = {
+      {"run_ffmpeg",
+       {{"job", "f1"}, {"program", "ffmpeg"}},
+       R"(run_ffmpeg: missing argument "args")"},
+      {"run_ffmpeg",
+       {{"job", 1}, {"program", "ffmpeg"}, {"args", Json::array()}},
+       R"(run_ffmpeg: argument "job" must be a string)"},
+      {"run_ffmpeg",
+       {{"job", "f1"}, {"program", "ffmpeg"}, {"args", "-version"}},
+       R"(run_ffmpeg: argument "args" must be a list of strings)"},
+      {"run_ffmpeg",
+       {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"-i", 2}}},
+       R"(run_ffmpeg: argument "args" must be a list of strings)"},
+      {"cancel_ffmpeg", Json::object(), R"(cancel_ffmpeg: missing argument "job")"},
+      {"cancel_ffmpeg", nullptr, R"(cancel_ffmpeg: missing argument "job")"},
+      {"unique_path",
+       {{"dir", "/tmp"}, {"base", "clip"}, {"ext", 4}},
+       R"(unique_path: argument "ext" must be a string)"},
+      {"unique_path", Json::array({"/tmp", "clip", "mp4"}),
+       "unique_path: the arguments must be a JSON object"},
+      {"discard_output",
+       {{"path", nullptr}},
+       R"(discard_output: argument "path" must be a string)"},
+      {"discard_output", {{"Path", "/tmp/x"}}, R"(discard_output: missing argument "path")"},
+      {"RUN_FFMPEG", Json::object(), R"(unknown command "RUN_FFMPEG")"},
+      {"ffmpeg_statu", Json::object(), R"(unknown command "ffmpeg_statu")"},
+      {"", Json::object(), R"(unknown command "")"},
+  };
+  for (const auto& [name, args, error] : cases) {
+    auto result = call(name, args);
+    ASSERT_FALSE(result) << name << " " << args.dump();
+    EXPECT_EQ(result.error(), error);
+  }
+}
+
+TEST_F(HostCommandsTest, ARefusedCallChangesNothing) {
+  TempDir folder;
+  ASSERT_FALSE(call("unique_path", {{"dir", folder.path()}, {"base", "clip"}, {"ext", 4}}));
+  testing::write_file(folder / "clip.4", "x");
+  call("discard_output", {{"path", folder / "clip.4"}});
+  EXPECT_TRUE(fs::exists(folder / "clip.4"));
+}
+
+TEST_F(HostCommandsTest, OutputCommandsRunAtOnce) {
+  TempDir folder;
+  auto path = call("unique_path", {{"dir", folder.path()}, {"base", "clip"}, {"ext", "mp4"}});
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path.value(), folder / "clip.mp4");
+  testing::write_file(path.value().get<std::string>(), "x");
+  EXPECT_EQ(call("discard_output", {{"path", path.value()}}).value(), nullptr);
+  EXPECT_FALSE(fs::exists(folder / "clip.mp4"));
+}
+
+TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {
+  Answer run;
+  host.dispatch("run_ffmpeg",
+                {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"pid", "sleep:30000"}}},
+                run.reply());
+  ASSERT_TRUE(sink.wait_for_lines("f1", 1));
+  EXPECT_EQ(call("cancel_ffmpeg", {{"job", "f1"}}).value(), nullptr);
+  auto result = run.future.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_NE(run.thread, std::this_thread::get_id());
+  EXPECT_EQ(result.value()["cancelled"], true);
+}
+
+TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
+  TempDir folder;
+  auto reserved = [&](const std::string& base) {
+    std::string path =
+        call("unique_path", {{"dir", folder.path()}, {"base", base}, {"ext", "mp4"}}).value();
+    testing::write_file(path, "partial");
+    return path;
+  };
+  std::string conversion_output = reserved("conversion");
+  std::string finished_output = reserved("finished");  // probed, so ffprobe's last argument
+  std::string unreserved = folder / "unreserved.mp4";
+  testing::write_file(unreserved, "someone else's");
+
+  struct Run {
+    std::string job, program, last_arg;
+    Answer answer;
+  } runs[] = {{"f1", "ffmpeg", conversion_output},
+              {"job-1", "ffprobe", finished_output},
+              {"job-2", "ffmpeg", unreserved}};
+  for (auto& run : runs) {
+    host.dispatch("run_ffmpeg",
+                  {{"job", run.job},
+                   {"program", run.program},
+                   {"args", {"pid", "sleep:30000", run.last_arg}}},
+                  run.answer.reply());
+  }
+  for (auto& run : runs) ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+
+  host.shutdown();
+
+  for (auto& run : runs) {
+    ASSERT_TRUE(run.answer.ready()) << run.job;
+    EXPECT_EQ(run.answer.future.get().value()["cancelled"], true) << run.job;
+    EXPECT_FALSE(testing::process_running(std::stoi(sink.lines_of(run.job)[0]))) << run.job;
+  }
+  EXPECT_FALSE(fs::exists(conversion_output));
+  EXPECT_TRUE(fs::exists(finished_output));
+  EXPECT_TRUE(fs::exists(unreserved));
+
+  Answer late;
+  host.dispatch("run_ffmpeg", {{"job", "f2"}, {"program", "ffmpeg"}, {"args", {"exit:0"}}},
+                late.reply());
+  ASSERT_TRUE(late.ready());
+  EXPECT_EQ(late.future.get().error(), "run_ffmpeg: the host is shutting down");
+}
+
+TEST(HostShutdown, CutsOffARealConversionAndRemovesItsOutput) {
+  TempDir data_home;
+  setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
+  setenv("PATH", "/usr/bin:/bin", 1);
+  RecordingSink sink;
+  HostCommands host(sink);
+  Answer unique;
+  host.dispatch("unique_path", {{"dir", data_home.path()}, {"base", "clip"}, {"ext", "mkv"}},
+                unique.reply());
+  std::string output = unique.future.get().value();
+
+  Answer run;
+  host.dispatch("run_ffmpeg",
+                {{"job", "f1"},
+                 {"program", "ffmpeg"},
+                 {"args",
+                  {"-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-re", "-f",
+                   "lavfi", "-i", "testsrc2=duration=60:size=320x240", "-c:v", "mpeg4", output}}},
+                run.reply());
+  // A few blocks of progress lines: the engine is writing the output by then.
+  ASSERT_TRUE(sink.wait_for_lines("f1", 30));
+  ASSERT_TRUE(fs::exists(output));
+
+  host.shutdown();
+  EXPECT_EQ(run.future.get().value()["cancelled"], true);
+  EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
+}  // namespace reelwise

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lib/config.h"
+#include "platform/dirs.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+namespace reelwise::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+TEST(DataFolder, FollowsXdgDataHomeElseTheHomeFolder) {
+  setenv("HOME", "/home/someone", 1);
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    fs::path expected;
+  } cases[] = {
+      {"/data/x", fs::path("/data/x") / config::kAppId},
+      {nullptr, fs::path("/home/someone/.local/share") / config::kAppId},
+      {"", fs::path("/home/someone/.local/share") / config::kAppId},
+      {"relative/x", fs::path("/home/someone/.local/share") / config::kAppId},
+  };
+  for (const auto& [xdg, expected] : cases) {
+    xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(app_data_dir().value(), expected);
+    EXPECT_EQ(engine_dir().value(), expected / "ffmpeg");
+  }
+}
+
+class ProgramSearchTest : public ::testing::Test {
+ protected:
+  ProgramSearchTest() {
+    fs::create_directories(root.path() / "bin");
+    fs::create_symlink(REELWISE_ENGINE_STAND_IN, root.path() / "ffmpeg");
+    fs::create_symlink(REELWISE_ENGINE_STAND_IN, root.path() / "bin" / "ffmpeg");
+    original_dir = fs::current_path();
+    fs::current_path(root.path());
+  }
+  ~ProgramSearchTest() override { fs::current_path(original_dir); }
+
+  TempDir root;
+  fs::path original_dir;
+};
+
+TEST_F(ProgramSearchTest, NeverLooksInTheCurrentFolder) {
+  for (const char* path : {"", ".", ":", "bin", "./bin:."}) {
+    setenv("PATH", path, 1);
+    auto found = search_program("ffmpeg");
+    ASSERT_FALSE(found) << path;
+    EXPECT_EQ(found.error(), "No such file or directory");
+  }
+}
+
+TEST_F(ProgramSearchTest, TakesTheFirstAbsoluteFolderWithARunnableProgram) {
+  TempDir first;
+  testing::write_file(first.path() / "ffmpeg", "not runnable");
+  fs::create_directory(first.path() / "ffprobe");
+  setenv("PATH", (first.path().string() + ":.:" + (root.path() / "bin").string()).c_str(), 1);
+  EXPECT_EQ(search_program("ffmpeg").value(), root.path() / "bin" / "ffmpeg");
+  EXPECT_FALSE(search_program("ffprobe"));
+}
+
+TEST(Spawn, ReportsWhyAProgramCannotStart) {
+  TempDir folder;
+  testing::write_file(folder.path() / "plain", "#!/bin/sh\n");
+  auto not_runnable = spawn(folder.path() / "plain", {});
+  ASSERT_FALSE(not_runnable);
+  EXPECT_EQ(not_runnable.error(), "Permission denied");
+  auto missing = spawn(folder.path() / "missing", {});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+TEST(Spawn, DroppingAProcessEndsIt) {
+  int pid;
+  {
+    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep:30000"});
+    ASSERT_TRUE(spawned) << spawned.error();
+    pid = spawned.value().process.id();
+  }
+  EXPECT_FALSE(testing::process_running(pid));
+}
+
+TEST(Spawn, ChildrenDieWithTheHost) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t host = fork();
+  if (host == 0) {
+    // A stand-in host: starts the engine, tells its id, and dies without cleaning up.
+    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep:30000"});
+    int pid = spawned ? spawned.value().process.id() : -1;
+    (void)!write(report[1], &pid, sizeof pid);
+    _exit(0);
+  }
+  close(report[1]);
+  int pid = -1;
+  ASSERT_EQ(read(report[0], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+  close(report[0]);
+  waitpid(host, nullptr, 0);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(testing::wait_until_ended(pid));
+}
+
+}  // namespace
+}  // namespace reelwise::platform

@@ -1,0 +1,242 @@
+#include "ffmpeg/runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace reelwise::ffmpeg {
+namespace {
+
+using testing::RecordingSink;
+using testing::StandInEngine;
+using testing::TempDir;
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  Result<Json> run(const std::vector<std::string>& args, const std::string& job = "f1",
+                   const std::string& program = "ffmpeg") {
+    return run_ffmpeg(jobs, sink, job, program, args);
+  }
+
+  // Starts a run on a thread of its own, as the host's workers do.
+  std::future<Result<Json>> start(const std::vector<std::string>& args,
+                                  const std::string& job = "f1") {
+    return std::async(std::launch::async, [this, args, job] { return run(args, job); });
+  }
+
+  StandInEngine engine;
+  Jobs jobs;
+  RecordingSink sink;
+};
+
+TEST_F(RunnerTest, OnlyTheTwoEngineProgramsAreAccepted) {
+  for (const char* program : {"FFmpeg", "ffmpeg.exe", "FFPROBE", "sh", "", "../ffmpeg"}) {
+    auto result = run({"exit:0"}, "f1", program);
+    ASSERT_FALSE(result) << program;
+    EXPECT_EQ(result.error(), "unknown program");
+  }
+  EXPECT_TRUE(run({"exit:0"}, "f1", "ffprobe"));
+}
+
+TEST_F(RunnerTest, SplitsLinesOnLineFeedAndCarriageReturnLineFeed) {
+  auto result = run({"out:a\\r\\nb\\n\\nc"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(sink.lines_of("f1"), (std::vector<std::string>{"a", "b", "", "c"}));
+  // The keys come in this order and the JSON is exactly this.
+  EXPECT_EQ(result.value().dump(),
+            R"({"code":0,"cancelled":false,"stdout":"a\nb\n\nc\n","stderr_tail":""})");
+}
+
+TEST_F(RunnerTest, EmitsEveryLineButCollectsOnlyUpToTheCap) {
+  auto result = run({"lines:100:1000"});
+  ASSERT_TRUE(result) << result.error();
+  auto lines = sink.lines_of("f1");
+  ASSERT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines[99], std::string(1000, 'a' + 99 % 26));
+  std::string expected;
+  for (int n = 0; n < 66; ++n) expected += std::string(1000, 'a' + n % 26) + "\n";
+  EXPECT_EQ(result.value()["stdout"], expected);
+  EXPECT_EQ(expected.size(), 66066u);
+}
+
+TEST_F(RunnerTest, KeepsTheLastFifteenLinesOfStandardError) {
+  auto twenty = run({"errlines:20"});
+  ASSERT_TRUE(twenty) << twenty.error();
+  std::string expected = "line 6";
+  for (int n = 7; n <= 20; ++n) expected += "\nline " + std::to_string(n);
+  EXPECT_EQ(twenty.value()["stderr_tail"], expected);
+
+  auto crlf = run({"err:x\\r\\ny\\r\\nz\\r\\n"});
+  ASSERT_TRUE(crlf) << crlf.error();
+  EXPECT_EQ(crlf.value()["stderr_tail"], "x\ny\nz");
+}
+
+TEST_F(RunnerTest, StopsReadingAtTheFirstLineThatIsNotUtf8) {
+  auto result = run({"out:ok\\n\\xff\\nafter\\n", "err:bad \\xc3\\x28\\n", "exit:4"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(sink.lines_of("f1"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(result.value().dump(),
+            R"({"code":4,"cancelled":false,"stdout":"ok\n","stderr_tail":""})");
+}
+
+TEST_F(RunnerTest, KeepsCharactersSplitAcrossReadsWhole) {
+  std::string escaped;
+  for (int n = 0; n < 5000; ++n) escaped += "\\xc3\\xa9";
+  auto result = run({"out:" + escaped + "\\nend\\n"});
+  ASSERT_TRUE(result) << result.error();
+  std::string line;
+  for (int n = 0; n < 5000; ++n) line += "\xc3\xa9";
+  EXPECT_EQ(sink.lines_of("f1"), (std::vector<std::string>{line, "end"}));
+}
+
+TEST_F(RunnerTest, ReportsExitCodesAndSignals) {
+  struct Case {
+    std::string step;
+    int code;
+  } cases[] = {{"exit:3", 3}, {"exit:255", 255}, {"signal:9", -9}, {"signal:15", -15}};
+  for (const auto& [step, code] : cases) {
+    auto result = run({step});
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result.value()["code"], code) << step;
+    EXPECT_EQ(result.value()["cancelled"], false) << step;
+  }
+}
+
+TEST_F(RunnerTest, PassesEveryArgumentUnchanged) {
+  std::vector<std::string> args{"a b",   "\"quoted\"", "it's",        "",  "back\\slash",
+                                "$HOME", "*",          "line\nbreak", "-i"};
+  std::vector<std::string> call{"argv"};
+  call.insert(call.end(), args.begin(), args.end());
+  auto result = run(call);
+  ASSERT_TRUE(result) << result.error();
+  std::string expected;
+  for (const auto& arg : args) expected += arg + "\n";
+  EXPECT_EQ(result.value()["stdout"], expected);
+}
+
+TEST_F(RunnerTest, RefusesAnArgumentWithANulCharacter) {
+  auto result = run({"argv", std::string("a\0b", 3)});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "could not start ffmpeg: an argument contains a NUL character");
+}
+
+TEST_F(RunnerTest, GivesTheEngineNoInputAndNoOtherOpenFiles) {
+  int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+  auto result = run({"stdin", "fds"});
+  close(leaky);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["stdout"], "stdin:0\nfds:\n");
+}
+
+TEST_F(RunnerTest, CancelEndsTheProcessBeforeItReturns) {
+  auto run = start({"pid", "sleep:30000"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 1));
+  int pid = std::stoi(sink.lines_of("f1")[0]);
+  jobs.cancel("f1");
+  EXPECT_FALSE(testing::process_running(pid));
+  auto result = run.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value().dump(), R"({"code":null,"cancelled":true,"stdout":")" +
+                                       std::to_string(pid) + R"(\n","stderr_tail":""})");
+}
+
+TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {
+  auto run = start({"pid", "sleep:300", "exit:7"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 1));
+  for (const char* id : {"f2", "", "F1", "f1 "}) jobs.cancel(id);
+  auto result = run.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["code"], 7);
+  EXPECT_EQ(result.value()["cancelled"], false);
+}
+
+TEST_F(RunnerTest, AProcessKilledFromOutsideReportsItsSignal) {
+  auto run = start({"pid", "sleep:30000"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 1));
+  kill(std::stoi(sink.lines_of("f1")[0]), SIGKILL);
+  auto result = run.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["code"], -SIGKILL);
+  EXPECT_EQ(result.value()["cancelled"], false);
+}
+
+TEST_F(RunnerTest, RunsUnderTheSameIdKeepTheirOwnResults) {
+  auto first = start({"pid", "sleep:200", "exit:1"}, "same");
+  ASSERT_TRUE(sink.wait_for_lines("same", 1));
+  auto second = start({"pid", "sleep:400", "exit:2"}, "same");
+  EXPECT_EQ(first.get().value()["code"], 1);
+  EXPECT_EQ(second.get().value()["code"], 2);
+}
+
+TEST_F(RunnerTest, CancelEndsEveryRunUnderTheId) {
+  auto first = start({"pid", "sleep:30000"}, "same");
+  ASSERT_TRUE(sink.wait_for_lines("same", 1));
+  auto second = start({"pid", "sleep:30000"}, "same");
+  ASSERT_TRUE(sink.wait_for_lines("same", 2));
+  jobs.cancel("same");
+  for (const auto& line : sink.lines_of("same")) EXPECT_FALSE(testing::process_running(stoi(line)));
+  EXPECT_EQ(first.get().value()["cancelled"], true);
+  EXPECT_EQ(second.get().value()["cancelled"], true);
+}
+
+TEST_F(RunnerTest, PrefersTheInstalledEngineOverOneOnThePath) {
+  setenv("PATH", "/usr/bin:/bin", 1);
+  auto result = run({"argv", "stand-in"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["stdout"], "stand-in\n");
+}
+
+// The engine as found on this computer: nothing installed, Debian's ffmpeg on the path.
+class SystemEngineTest : public ::testing::Test {
+ protected:
+  SystemEngineTest() {
+    setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
+    setenv("PATH", "/usr/bin:/bin", 1);
+  }
+
+  TempDir data_home;
+  Jobs jobs;
+  RecordingSink sink;
+};
+
+TEST_F(SystemEngineTest, RunsTheRealEngine) {
+  auto result = run_ffmpeg(jobs, sink, "job-1", "ffmpeg", {"-version"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["code"], 0);
+  auto lines = sink.lines_of("job-1");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines[0].starts_with("ffmpeg version")) << lines[0];
+}
+
+TEST_F(SystemEngineTest, AnOutputPathWithSpacesAndQuotesReachesTheEngineAsOneArgument) {
+  std::string output = data_home / "a b \"c\" 'd'.mkv";
+  auto result = run_ffmpeg(jobs, sink, "f1", "ffmpeg",
+                           {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=duration=0.2:size=64x64", "-c:v", "ffv1", output});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["code"], 0) << result.value()["stderr_tail"];
+  EXPECT_GT(std::filesystem::file_size(output), 0u);
+}
+
+TEST_F(SystemEngineTest, AMissingEngineCannotStart) {
+  TempDir empty;
+  setenv("PATH", empty.path().c_str(), 1);
+  for (const char* program : {"ffmpeg", "ffprobe"}) {
+    auto result = run_ffmpeg(jobs, sink, "f1", program, {"-version"});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(),
+              std::string("could not start ") + program + ": No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace reelwise::ffmpeg

@@ -1,0 +1,80 @@
+#include "test_support.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "lib/config.h"
+
+namespace reelwise::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "reelwise-test-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+StandInEngine::StandInEngine() {
+  setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+  setenv("PATH", empty_path_.path().c_str(), 1);
+  std::filesystem::create_directories(engine_dir());
+  for (const char* name : {"ffmpeg", "ffprobe"}) {
+    std::filesystem::create_symlink(REELWISE_ENGINE_STAND_IN, engine_dir() / name);
+  }
+}
+
+std::filesystem::path StandInEngine::engine_dir() const {
+  return data_home_.path() / config::kAppId / "ffmpeg";
+}
+
+void RecordingSink::emit(const std::string& event, Json payload) {
+  std::lock_guard guard(lock_);
+  events_.emplace_back(event, std::move(payload));
+  changed_.notify_all();
+}
+
+std::vector<std::string> RecordingSink::lines_of(const std::string& job) const {
+  std::lock_guard guard(lock_);
+  return lines_locked(job);
+}
+
+std::vector<std::string> RecordingSink::lines_locked(const std::string& job) const {
+  std::vector<std::string> lines;
+  for (const auto& [event, payload] : events_) {
+    if (event == "ffmpeg-line" && payload.at("job") == job) lines.push_back(payload.at("line"));
+  }
+  return lines;
+}
+
+bool RecordingSink::wait_for_lines(const std::string& job, std::size_t count) const {
+  std::unique_lock guard(lock_);
+  return changed_.wait_for(guard, std::chrono::seconds(10),
+                           [&] { return lines_locked(job).size() >= count; });
+}
+
+bool process_running(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string id, name, state;
+  if (!(stat >> id >> name >> state)) return false;
+  return state != "Z" && state != "X";
+}
+
+bool wait_until_ended(int pid) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (!process_running(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace reelwise::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "lib/event_sink.h"
+#include "lib/json.h"
+
+namespace reelwise::testing {
+
+// A fresh folder under the system's temp folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Points this test process's data folder at a temp folder whose engine folder holds the stand-in
+// program under both engine names, and PATH at an empty folder, so nothing else is found.
+class StandInEngine {
+ public:
+  StandInEngine();
+  std::filesystem::path engine_dir() const;
+  const TempDir& data_home() const { return data_home_; }
+
+ private:
+  TempDir data_home_;
+  TempDir empty_path_;
+};
+
+// Records every event; may be called from any thread.
+class RecordingSink : public EventSink {
+ public:
+  void emit(const std::string& event, Json payload) override;
+
+  std::vector<std::string> lines_of(const std::string& job) const;
+  // Waits until `job` has emitted at least `count` lines; false after about ten seconds.
+  bool wait_for_lines(const std::string& job, std::size_t count) const;
+
+ private:
+  std::vector<std::string> lines_locked(const std::string& job) const;
+
+  mutable std::mutex lock_;
+  mutable std::condition_variable changed_;
+  std::vector<std::pair<std::string, Json>> events_;  // guarded by lock_
+};
+
+// Whether a process with this id is still running (a zombie counts as ended).
+bool process_running(int pid);
+
+// Waits up to about ten seconds for the process to end; false when it is still running.
+bool wait_until_ended(int pid);
+
+}  // namespace reelwise::testing

@@ -2,15 +2,20 @@
 // files of mixed kinds. Target: 20 ms or less.
 import { DEFAULT_SETTINGS, resolvePlan, type ConversionSettings } from "../src/conversion/settings";
 import { summarize, type SummaryFile } from "../src/conversion/summary";
+import type { ProbeRecord } from "../src/conversion/run";
 import { median, report } from "./figures";
 
+function probe(duration: number, kbps: number, width: number, height: number): ProbeRecord {
+  return { duration, size: (kbps * 125 * duration) | 0, kbps, width, height, video: null, audio: null };
+}
+
 const sources = [
-  { name: "clip.mp4", probe: { duration: 95, size: 80e6, kbps: 6700, width: 1920, height: 1080, video: "h264", audio: "aac" } },
-  { name: "phone.mov", probe: { duration: 31, size: 40e6, kbps: 10300, width: 1080, height: 1920, video: "hevc", audio: "aac" } },
-  { name: "song.flac", probe: { duration: 240, size: 30e6, kbps: 1000, width: 0, height: 0, video: null, audio: "flac" } },
-  { name: "talk.mp3", probe: { duration: 3600, size: 60e6, kbps: 128, width: 600, height: 600, video: "mjpeg", audio: "mp3" } },
-  { name: "photo.jpeg", probe: { duration: 0, size: 4e6, kbps: 0, width: 4000, height: 3000, video: "mjpeg", audio: null } },
-  { name: "loop.gif", probe: { duration: 4, size: 2e6, kbps: 4000, width: 480, height: 270, video: "gif", audio: null } },
+  { name: "clip.mp4", probe: probe(95, 6700, 1920, 1080) },
+  { name: "phone.mov", probe: probe(31, 10300, 1080, 1920) },
+  { name: "song.flac", probe: probe(240, 1000, 0, 0) },
+  { name: "talk.mp3", probe: probe(3600, 128, 600, 600) },
+  { name: "photo.jpeg", probe: probe(0, 0, 4000, 3000) },
+  { name: "loop.gif", probe: probe(4, 4000, 480, 270) },
   { name: "new.mkv", probe: null },
 ];
 

@@ -32,7 +32,11 @@ export interface NewItems {
 
 // Paths already listed, or given twice, are dropped without a word; paths of no known kind are
 // counted as skipped.
-export function itemsFor(paths: readonly string[], listed: readonly QueueItem[], nextId: () => string): NewItems {
+export function itemsFor(
+  paths: readonly string[],
+  listed: readonly QueueItem[],
+  nextId: () => string,
+): NewItems {
   const seen = new Set(listed.map((item) => item.path));
   const items: QueueItem[] = [];
   let skipped = 0;
@@ -45,14 +49,16 @@ export function itemsFor(paths: readonly string[], listed: readonly QueueItem[],
       skipped += 1;
       continue;
     }
-    items.push({ id: nextId(), path, name: fileNameOf(path), from, kind, probe: null, state: "ready", pct: 0 });
+    const name = fileNameOf(path);
+    items.push({ id: nextId(), path, name, from, kind, probe: null, state: "ready", pct: 0 });
   }
   return { items, skipped };
 }
 
 export function skipNotice(skipped: number): string {
   if (skipped === 0) return "";
-  if (skipped === 1) return t("1 file was skipped: it isn't a video, audio or image file Reelwise can read.");
+  if (skipped === 1)
+    return t("1 file was skipped: it isn't a video, audio or image file Reelwise can read.");
   return t("{n} files were skipped: they aren't video, audio or image files Reelwise can read.", {
     n: skipped,
   });
@@ -61,6 +67,7 @@ export function skipNotice(skipped: number): string {
 // Items that Convert runs: not done, not running, and with a target under these formats.
 export function pendingItems(items: readonly QueueItem[], formats: KindFormats): QueueItem[] {
   return items.filter(
-    (item) => item.state !== "done" && item.state !== "running" && targetFor(item.from, formats) !== null,
+    ({ state, from }) =>
+      state !== "done" && state !== "running" && targetFor(from, formats) !== null,
   );
 }

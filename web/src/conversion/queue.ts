@@ -123,7 +123,10 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   }
 
   function clearFinished(): void {
-    store.update((state) => ({ ...state, items: state.items.filter((item) => item.state !== "done") }));
+    store.update((state) => ({
+      ...state,
+      items: state.items.filter((item) => item.state !== "done"),
+    }));
   }
 
   function dismissNotice(): void {
@@ -166,9 +169,9 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     const detail = detailText(item.from, target, run.mode);
     switch (ended.outcome) {
       case "done": {
-        const { size } = await probeFile(host, ended.output);
-        const output = ended.output;
-        changeItem(id, (current) => ({ ...current, state: "done", pct: 100, output, outSize: size }));
+        const { output } = ended;
+        const { size: outSize } = await probeFile(host, output);
+        changeItem(id, (current) => ({ ...current, state: "done", pct: 100, output, outSize }));
         reporting.usageEvent("conversion_complete", detail, null);
         return;
       }

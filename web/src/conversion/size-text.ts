@@ -6,7 +6,7 @@ const KB = 1024;
 const MB = 1024 * KB;
 const GB = 1024 * MB;
 
-// 512 → "1 KB", 1048576 → "1.0 MB", 10485760 → "10 MB", 1610612736 → "1.50 GB"; empty for 0.
+// 512 → "1 KB", 1048576 → "1.0 MB", 10485760 → "10 MB", 1.5 × 1024³ → "1.50 GB"; empty for 0.
 export function sizeText(bytes: number): string {
   if (bytes === 0) return "";
   if (bytes < MB) return `${Math.max(1, roundHalfUp(bytes / KB))} KB`;

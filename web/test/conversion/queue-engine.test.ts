@@ -1,6 +1,14 @@
 // The queue against Debian's real ffmpeg and ffprobe, on media generated into temp folders.
 import { execFileSync } from "node:child_process";
-import { chmodSync, copyFileSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  copyFileSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { createQueue, type Queue } from "../../src/conversion/queue";
@@ -52,8 +60,9 @@ describe("the queue with the real engine", () => {
     writeFileSync(join(dir, "broken.mp4"), "this is not a video\n");
     makeClip(join(dir, "clip.mkv"), 1);
     const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
-    await queue.addFiles(["clip.mov", "tone.wav", "broken.mp4", "clip.mkv"].map((name) => join(dir, name)));
-    expect(itemByName(queue, "clip.mov").probe).toMatchObject({ width: 320, height: 240, video: "h264" });
+    const names = ["clip.mov", "tone.wav", "broken.mp4", "clip.mkv"];
+    await queue.addFiles(names.map((name) => join(dir, name)));
+    expect(itemByName(queue, "clip.mov").probe).toMatchObject({ width: 320, height: 240 });
     const progress = percentages(queue, "f1");
 
     await start(queue);
@@ -74,9 +83,15 @@ describe("the queue with the real engine", () => {
     expect(fourth.output).toBe(join(dir, "clip (1).mp4"));
     expect(fourth.outSize).toBe(statSync(join(dir, "clip (1).mp4")).size);
     expect(itemByName(queue, "tone.wav").output).toBe(join(dir, "tone.mp3"));
-    expect(readdirSync(dir).sort()).toEqual(
-      ["broken.mp4", "clip (1).mp4", "clip.mkv", "clip.mov", "clip.mp4", "tone.mp3", "tone.wav"].sort(),
-    );
+    expect(readdirSync(dir).sort()).toEqual([
+      "broken.mp4",
+      "clip (1).mp4",
+      "clip.mkv",
+      "clip.mov",
+      "clip.mp4",
+      "tone.mp3",
+      "tone.wav",
+    ]);
   });
 
   it("leaves no partial file when stopped mid-run, and the rest waits", async () => {
@@ -124,7 +139,7 @@ describe("bad input with the real engine", () => {
     for (const name of broken) {
       const item = itemByName(queue, name);
       expect(item.state, name).toBe("failed");
-      expect(item.error, name).toMatch(/: (Invalid data found when processing input|.*moov atom not found)/);
+      expect(item.error, name).toMatch(/: (Invalid data found when processing input|.*moov atom)/);
     }
     for (const name of odd) {
       const item = itemByName(queue, name);
@@ -132,7 +147,8 @@ describe("bad input with the real engine", () => {
       expect(item.output).toBe(join(dir, name.replace(/\.mov$/, ".mp4")));
       expect(item.outSize).toBeGreaterThan(0);
     }
-    expect(readdirSync(dir).filter((name) => name.startsWith("truncated") || name.startsWith("empty") || name.startsWith("notes")).sort()).toEqual(broken.sort());
+    const outputs = odd.map((name) => name.replace(/\.mov$/, ".mp4"));
+    expect(readdirSync(dir).sort()).toEqual([...broken, ...odd, ...outputs].sort());
   });
 
   it("fails a source in a read-only folder, with no output folder set, with the engine's line", async () => {

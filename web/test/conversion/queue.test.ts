@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { createQueue, detailText, scrubError, type QueueState } from "../../src/conversion/queue";
+import {
+  createQueue,
+  detailText,
+  scrubError,
+  type Queue,
+  type QueueState,
+} from "../../src/conversion/queue";
 import type { Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { probeJson, ScriptedHost, type RunCall, type Script } from "./scripted-host";
@@ -25,7 +31,8 @@ function engine(scripts: Record<string, Script> = {}): ScriptedHost {
     const path = call.args.at(-1)!;
     if (call.program === "ffprobe") {
       const size = path.includes("/out/") || path.startsWith("/media/") ? 4096 : 0;
-      return { result: { stdout: probeJson({ duration: 10, size, bitRate: 2_000_000, width: 640, height: 360, video: "h264" }) } };
+      const stdout = probeJson({ duration: 10, size, bitRate: 2e6, width: 640, height: 360 });
+      return { result: { stdout } };
     }
     const name = inputOf(call).split("/").pop()!;
     return scripts[name] ?? { lines: ["out_time_us=5000000", "progress=end"] };
@@ -53,7 +60,7 @@ function conversions(host: ScriptedHost): string[] {
 }
 
 // Resolves once the store reaches a state the test waits for.
-function reach(queue: ReturnType<typeof createQueue>, test: (state: QueueState) => boolean): Promise<void> {
+function reach(queue: Queue, test: (state: QueueState) => boolean): Promise<void> {
   return new Promise((resolve) => {
     if (test(queue.store.get())) return resolve();
     const stop = queue.store.subscribe((state) => {
@@ -80,7 +87,8 @@ describe("addFiles", () => {
     expect(queue.store.get().skipNotice).toBe(
       "2 files were skipped: they aren't video, audio or image files Reelwise can read.",
     );
-    expect(queue.store.get().items.map(({ id, name, from, kind, state, pct }) => [id, name, from, kind, state, pct])).toEqual([
+    const items = queue.store.get().items;
+    expect(items.map(({ id, name, from, kind, state, pct }) => [id, name, from, kind, state, pct])).toEqual([
       ["f1", "a.mp4", "mp4", "video", "ready", 0],
       ["f2", "Photo.JPEG", "jpeg", "image", "ready", 0],
       ["f3", "song.flac", "flac", "audio", "ready", 0],
@@ -162,7 +170,9 @@ describe("startQueue", () => {
 
   it("goes on after a failure, keeping the engine's message and reporting it scrubbed", async () => {
     const host = engine({
-      "b.mp4": { result: { code: 1, stderr_tail: "[mp4] /media/b.mp4: Invalid data found when processing input\n" } },
+      "b.mp4": {
+        result: { code: 1, stderr_tail: "[mp4] /media/b.mp4: Invalid data found when processing input\n" },
+      },
     });
     const { queue, reporting, states } = setup(host);
     await queue.addFiles(three);
@@ -211,7 +221,18 @@ describe("startQueue", () => {
     const { queue } = setup(host);
     queue.store.update((state) => ({
       ...state,
-      items: [{ id: "x1", path: "/media/a.mp4", name: "a.mp4", from: "mp4", kind: "video", probe: null, state: "ready", pct: 0 }],
+      items: [
+        {
+          id: "x1",
+          path: "/media/a.mp4",
+          name: "a.mp4",
+          from: "mp4",
+          kind: "video",
+          probe: null,
+          state: "ready",
+          pct: 0,
+        },
+      ],
     }));
     await queue.startQueue(convert);
     expect(host.runs.map((run) => `${run.program} ${run.args.at(-1)}`)).toEqual([
@@ -325,8 +346,18 @@ describe("scrubError", () => {
   });
 
   it.each([
-    ["the full path", item("/home/ana/Videos/My clip.mp4: Invalid data"), "webm", "MP4 to WEBM: <file>: Invalid data"],
-    ["the name alone", item("Error opening My clip.mp4"), "webm", "MP4 to WEBM: Error opening <file>"],
+    [
+      "the full path",
+      item("/home/ana/Videos/My clip.mp4: Invalid data"),
+      "webm",
+      "MP4 to WEBM: <file>: Invalid data",
+    ],
+    [
+      "the name alone",
+      item("Error opening My clip.mp4"),
+      "webm",
+      "MP4 to WEBM: Error opening <file>",
+    ],
     [
       "other POSIX paths",
       item("Could not write /home/ana/out/clip.webm, disk full"),
@@ -335,11 +366,14 @@ describe("scrubError", () => {
     ],
     [
       "Windows paths with drive letters",
-      item("C:\\Users\\Ana\\clip.wav: Permission denied; see 'D:\\out\\song.mp3'", "C:\\Users\\Ana\\clip.wav"),
+      item(
+        "C:\\Users\\Ana\\clip.wav: Permission denied; see 'D:\\out\\song.mp3'",
+        "C:\\Users\\Ana\\clip.wav",
+      ),
       "mp3",
       "MP4 to MP3: <file>: Permission denied; see '<path>'",
     ],
-    ["a single slash, which is no path", item("Bitrate 128/s too low"), "mp3", "MP4 to MP3: Bitrate 128/s too low"],
+    ["one slash, which is no path", item("128/s too low"), "mp3", "MP4 to MP3: 128/s too low"],
     ["a refused target", item("x"), null, "MP4 to ?: x"],
     ["an output summary", item("x"), { ext: "jpeg", fileName: "a.jpeg" }, "MP4 to JPEG: x"],
     ["a refusal", item("x"), { reason: "An image can't become MP4." }, "MP4 to ?: x"],
@@ -357,7 +391,7 @@ describe("detailText", () => {
     ["mp4", "webm", "convert", "mp4>webm convert"],
     ["M2TS", "mp4", "compress", "m2ts>mp4 compress"],
     ["mp4", "mp4", "advanced ✓ (beta)", "mp4>mp4 advanced  beta"],
-    ["averyveryverylongextensionname", "anotherlongone", "advanced", "averyveryverylongextensionname>anotherlo"],
+    ["averyveryverylongextension", "anotherlongone", "advanced", "averyveryverylongextension>anotherlongon"],
   ])("%s > %s in %s mode reads %j", (from, to, mode, text) => {
     expect(detailText(from, to, mode)).toBe(text);
   });

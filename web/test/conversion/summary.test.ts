@@ -39,7 +39,7 @@ function probe(fields: Partial<ProbeRecord> = {}): ProbeRecord {
   return { duration: 0, size: 0, kbps: 0, width: 0, height: 0, video: null, audio: null, ...fields };
 }
 
-const hd60 = probe({ duration: 60, kbps: 8000, width: 1920, height: 1080, video: "h264", audio: "aac" });
+const hd60 = probe({ duration: 60, kbps: 8000, width: 1920, height: 1080, video: "h264" });
 
 function output(summary: Summary): OutputSummary {
   if ("reason" in summary) throw new Error(`refused: ${summary.reason}`);
@@ -155,7 +155,8 @@ describe("summarize: video estimates", () => {
 
   it("counts lossless sound in an MXF at CD rate", () => {
     const settings = advanced({ video: { format: "mxf" } });
-    const summary = summarize(video("clip.mp4", probe({ duration: 10, width: 640, height: 360 })), settings, null);
+    const source = video("clip.mp4", probe({ duration: 10, width: 640, height: 360 }));
+    const summary = summarize(source, settings, null);
     expect(rows(summary).Audio).toBe("PCM (uncompressed), lossless");
     const mpeg2 = 4500 * (230400 / 2073600) ** 0.75 * 2.5;
     expect(output(summary).estimate!.bytes).toBeCloseTo((mpeg2 + 1411) * 125 * 10, 3);
@@ -222,8 +223,18 @@ describe("summarize: other targets", () => {
   });
 
   it.each([
-    ["photo.png", plan({ preset: "small" }), probe({ width: 4000, height: 3000 }), "4000×3000 → 2560×1920, quality 75"],
-    ["photo.png", advanced({ image: { format: "ico" } }), probe({ width: 1000, height: 500 }), "1000×500 → 256×128, lossless"],
+    [
+      "photo.png",
+      plan({ preset: "small" }),
+      probe({ width: 4000, height: 3000 }),
+      "4000×3000 → 2560×1920, quality 75",
+    ],
+    [
+      "photo.png",
+      advanced({ image: { format: "ico" } }),
+      probe({ width: 1000, height: 500 }),
+      "1000×500 → 256×128, lossless",
+    ],
     ["photo.jpeg", plan(), probe({ width: 800, height: 600 }), "800×600, quality 85"],
     ["photo.png", plan(), null, "quality 85"],
     ["clip.mp4", advanced({ video: { format: "png" } }), hd60, "first frame of the video, 1920×1080, lossless"],
@@ -241,7 +252,8 @@ describe("summarize: other targets", () => {
   });
 
   it("keeps only the sound of a video, at the video's sound rate", () => {
-    const summary = output(summarize(video("clip.mp4"), plan({ formats: { ...DEFAULT_SETTINGS.formats, video: "mp3" } }), null));
+    const settings = plan({ formats: { ...DEFAULT_SETTINGS.formats, video: "mp3" } });
+    const summary = output(summarize(video("clip.mp4"), settings, null));
     expect(rows(summary)).toEqual({
       Format: "MP3 audio",
       Video: "removed, only the sound is kept",
@@ -259,7 +271,8 @@ describe("summarize: other targets", () => {
 
   it("marks an audio size target as the size asked for", () => {
     const file = { name: "song.wav", from: "wav", probe: probe({ duration: 300, kbps: 1411 }) };
-    const summary = output(summarize(file, plan({ task: "compress", compressBy: "size", compressMb: 10 }), null));
+    const settings = plan({ task: "compress", compressBy: "size", compressMb: 10 });
+    const summary = output(summarize(file, settings, null));
     expect(rows(summary).Audio).toBe("MP3, 273 kbps");
     expect(summary.estimate).toEqual({ bytes: 273 * 125 * 300, target: true });
   });

@@ -41,7 +41,7 @@ const probeArgs = [
 // Probes and encoder tests share this counter; conversions run under their item's id instead.
 let jobCounter = 0;
 
-export function nextJobId(): string {
+function nextJobId(): string {
   jobCounter += 1;
   return `job-${jobCounter}`;
 }
@@ -82,7 +82,7 @@ interface ProbeJson {
   streams?: Record<string, unknown>[];
 }
 
-export function probeRecordOf(stdout: string): ProbeRecord {
+function probeRecordOf(stdout: string): ProbeRecord {
   let parsed: unknown;
   try {
     parsed = stdout.trim() === "" ? {} : JSON.parse(stdout);

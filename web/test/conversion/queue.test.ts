@@ -254,6 +254,22 @@ describe("startQueue", () => {
     expect(states()).toEqual(["b.mp4:failed"]);
   });
 
+  it("clears an earlier failure when the item runs again", async () => {
+    const scripts: Record<string, Script> = { "a.mp4": { result: { code: 1 } } };
+    const { queue } = setup(engine(scripts));
+    await queue.addFiles(["/media/a.mp4"]);
+    await queue.startQueue(convert);
+    expect(queue.store.get().items[0].error).toBe("ffmpeg exited with code 1");
+    const hold = gate();
+    scripts["a.mp4"] = { until: hold.wait };
+    const running = queue.startQueue(convert);
+    await reach(queue, (state) => state.items[0].state === "running");
+    expect(queue.store.get().items[0]).not.toHaveProperty("error");
+    hold.open();
+    await running;
+    expect(queue.store.get().items[0]).toMatchObject({ state: "done", output: "/media/a.mp4" });
+  });
+
   it("leaves files added during a run for the next one", async () => {
     const hold = gate();
     const host = engine({ "a.mp4": { until: hold.wait } });

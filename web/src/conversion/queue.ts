@@ -148,6 +148,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         const item = find(id);
         const target = item ? targetFor(item.from, formats) : null;
         if (item && target !== null) await convertItem(item, target, run);
+        patch({ current: null });
       }
     } finally {
       patch({ converting: false, stopping: false, current: null, position: null });

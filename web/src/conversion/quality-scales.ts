@@ -31,6 +31,11 @@ const VIDEO_SCALES: readonly VideoScale[] = [
     args: (q) => ["-profile:v", q <= 20 ? "3" : "2", "-vendor", "apl0"],
   },
   { matches: named("ffv1"), args: () => ["-level", "3"] },
+  // Theora's own scale runs 0..10 with 10 best, the other way round from the qscale below.
+  {
+    matches: named("libtheora"),
+    args: (q) => ["-q:v", decimal(clamp(roundHalfUp(10 - (q - 14) / 3), 0, 10))],
+  },
   {
     matches: family("_videotoolbox"),
     args: (q) => ["-q:v", decimal(clamp(100 - (q - 13) * 4, 1, 100))],
@@ -46,7 +51,7 @@ const VIDEO_SCALES: readonly VideoScale[] = [
   },
 ];
 
-/** The qscale of the older encoders (mpeg4, mpeg2video, wmv2, libtheora). */
+/** The qscale of the older MPEG-family encoders (mpeg4, mpeg2video, wmv2): 2 best, 31 worst. */
 const GENERIC_SCALE: Scale = (q) => ["-q:v", decimal(clamp(roundHalfUp((q - 15) / 2), 2, 31))];
 
 export function videoQualityArgs(encoder: string, q: number): string[] {

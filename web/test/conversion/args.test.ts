@@ -207,7 +207,7 @@ describe("video", () => {
     ["vob", "auto", "-c:v mpeg2video -q:v 4 -c:a ac3 -b:a 192k -ac 2"],
     ["avi", "auto", "-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 192k"],
     ["wmv", "auto", "-c:v wmv2 -q:v 4 -c:a wmav2 -b:a 192k"],
-    ["ogv", "auto", "-c:v libtheora -q:v 4 -c:a libvorbis -b:a 192k"],
+    ["ogv", "auto", "-c:v libtheora -q:v 7 -c:a libvorbis -b:a 192k"],
     ["mxf", "auto", "-c:v mpeg2video -q:v 4 -c:a pcm_s16le -ar 48000"],
     ["mkv", "auto", "-c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],
     ["mkv", "hevc", "-c:v libx265 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],
@@ -322,6 +322,19 @@ describe("quality scales at the preset and strength levels", () => {
     [22, "4"],
   ])("generic q %d stays within 2..31 (%s)", (q, generic) => {
     expect(qualityOf("mpg", "auto", q, "-q:v")).toBe(generic);
+  });
+
+  it.each([
+    [14, "10"],
+    [19, "8"],
+    [23, "7"],
+    [25, "6"],
+    [28, "5"],
+    [32, "4"],
+    [36, "3"],
+    [50, "0"],
+  ])("Theora at q %d gets its own -q:v %s (10 is best)", (q, theora) => {
+    expect(qualityOf("ogv", "auto", q, "-q:v")).toBe(theora);
   });
 
   it.each([

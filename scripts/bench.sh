@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the benchmarks against the test build and prints their figures. They are not tests: a
+# figure past its target fails nothing.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build/test}
+
+echo "=== run_ffmpeg overhead (real conversion through the runner vs. started directly)"
+"$build/tests/bench/run_overhead" "${RUN_OVERHEAD_ROUNDS:-3}"

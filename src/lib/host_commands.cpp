@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "ffmpeg/installer.h"
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
 #include "lib/command_table.h"
@@ -15,10 +16,12 @@ struct HostCommands::State {
     // The command table: each unit adds its own rows here, and only these names can be called.
     ffmpeg::add_runner_commands(table, jobs, events);
     ffmpeg::add_output_commands(table, outputs);
+    ffmpeg::add_installer_commands(table, installs, events);
   }
 
   ffmpeg::Jobs jobs;
   ffmpeg::Outputs outputs;
+  ffmpeg::Installs installs;
   CommandTable table;
   Workers workers;  // declared last: its threads use everything above
 };

@@ -16,6 +16,7 @@
 #include "ffmpeg/engine_status.h"
 #include "ffmpeg/platform_key.h"
 #include "lib/config.h"
+#include "lib/host_commands.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 #include "test_support.h"
@@ -587,6 +588,55 @@ TEST_F(EngineInstall, ASecondInstallIsRefusedWhileOneRunsAndLeavesItsStagingAlon
   auto version = first.get();
   ASSERT_TRUE(version) << version.error();
   EXPECT_EQ(status()["source"], "app");
+}
+
+// Collects the install events the command table emits.
+class InstallEvents : public EventSink {
+ public:
+  void emit(const std::string& event, Json payload) override {
+    std::lock_guard guard(lock_);
+    if (event == "ffmpeg-install") payloads_.push_back(payload.dump());
+  }
+  std::vector<std::string> payloads() {
+    std::lock_guard guard(lock_);
+    return payloads_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> payloads_;  // guarded by lock_
+};
+
+Result<Json> call(HostCommands& commands, const std::string& name) {
+  std::promise<Result<Json>> answer;
+  commands.dispatch(name, Json::object(),
+                    [&answer](Result<Json> result) { answer.set_value(std::move(result)); });
+  return answer.get_future().get();
+}
+
+TEST_F(EngineInstall, TheCommandsAnswerAndEmitTheirRecordsWithKeysInOrder) {
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  InstallEvents events;
+  HostCommands commands(events);
+
+  auto latest = call(commands, "ffmpeg_latest");
+  ASSERT_TRUE(latest) << latest.error();
+  EXPECT_EQ(latest.value(), kVersion);
+
+  auto installed = call(commands, "install_ffmpeg");
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(installed.value(), kVersion);
+  auto size = std::to_string(fs::file_size(service_.files().path() / "engine.tar.xz"));
+  auto payloads = events.payloads();
+  ASSERT_GE(payloads.size(), 2u);
+  EXPECT_EQ(payloads[payloads.size() - 2],
+            R"({"received":)" + size + R"(,"total":)" + size + R"(,"step":"download"})");
+  EXPECT_EQ(payloads.back(), R"({"received":0,"total":0,"step":"extract"})");
+
+  auto status = call(commands, "ffmpeg_status");
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_EQ(status.value().dump(),
+            R"({"source":"app","version":")" + std::string(kVersion) + "\"}");
 }
 
 }  // namespace

@@ -7,3 +7,6 @@ build=${BUILD_DIR:-build/test}
 
 echo "=== run_ffmpeg overhead (real conversion through the runner vs. started directly)"
 "$build/tests/bench/run_overhead" "${RUN_OVERHEAD_ROUNDS:-3}"
+
+echo "=== front end: summaries, adding files, estimates (PROBE_FILES files probed, default 1000)"
+(cd web && node bench/run.mjs -- --files "${PROBE_FILES:-1000}")

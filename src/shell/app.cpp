@@ -1,0 +1,31 @@
+#include "shell/app.h"
+
+#include "shell/automation.h"
+#include "shell/dialogs.h"
+
+namespace reelwise::shell {
+
+App::App(const std::filesystem::path& data_dir, bool automated)
+    : window_(data_dir / "webview", automated,
+              [this] {
+                window_.hide();
+                gtk_main_quit();
+              }),
+      outbox_(window_.view(), replies_),
+      host_(outbox_),
+      shell_{window_.window(), outbox_},
+      appearance_(window_.view()),
+      drops_(window_.view(), outbox_),
+      bridge_(window_.content(), host_, shell_, outbox_, replies_) {
+  use_native_script_dialogs(window_.view(), window_.window());
+  if (automated) accept_automation(window_.context(), window_.view());
+}
+
+int App::run() {
+  window_.open();
+  gtk_main();
+  host_.shutdown();
+  return 0;
+}
+
+}  // namespace reelwise::shell

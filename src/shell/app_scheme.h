@@ -1,0 +1,23 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace reelwise::shell {
+
+// The page's own origin. localStorage is keyed by it, so it never changes.
+inline constexpr const char* kAppOrigin = "app://localhost";
+inline constexpr const char* kAppPage = "app://localhost/index.html";
+
+// Every asset carries this policy: the page loads only its own files and opens no network
+// connection; it reaches the host through the script message channel, which needs no origin.
+inline constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
+    "connect-src 'none'";
+
+// True for addresses inside the page's origin.
+bool is_app_address(const char* uri);
+
+// Serves the embedded front end under app://localhost/ in the given context.
+void register_app_scheme(WebKitWebContext* context);
+
+}  // namespace reelwise::shell

@@ -1,0 +1,45 @@
+#include "shell/bridge.h"
+
+#include "shell/bridge_script.h"
+#include "shell/gobject_ptr.h"
+
+namespace reelwise::shell {
+
+Bridge::Bridge(WebKitUserContentManager* content, HostCommands& host, ShellContext& shell,
+               Outbox& outbox, PendingReplies& replies)
+    : content_(content), host_(host), shell_(shell), outbox_(outbox), replies_(replies) {
+  const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
+  g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_call), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeChannel,
+                                                                         nullptr);
+}
+
+Bridge::~Bridge() {
+  webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeChannel);
+  g_signal_handlers_disconnect_by_data(content_, this);
+}
+
+gboolean Bridge::on_call(WebKitUserContentManager*, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<Bridge*>(data);
+  const auto id = self->replies_.add(reply, jsc_value_get_context(message));
+  GCharPtr text(jsc_value_to_string(message));
+  self->call(text ? text.get() : "", [outbox = &self->outbox_, id](Result<Json> result) {
+    outbox->reply(id, std::move(result));
+  });
+  return TRUE;
+}
+
+// A call is the JSON text [name, args]. The shell's own services come first; every other name
+// goes to the host's command table, which refuses names it does not know.
+void Bridge::call(const std::string& message, Reply reply) {
+  const Json parsed = Json::parse(message, nullptr, false);
+  if (!parsed.is_array() || parsed.size() != 2 || !parsed[0].is_string()) {
+    return reply(Error{"malformed call: expected [name, args]"});
+  }
+  const std::string name = parsed[0].get<std::string>();
+  if (call_shell_service(shell_, name, parsed[1], reply)) return;
+  host_.dispatch(name, parsed[1], std::move(reply));
+}
+
+}  // namespace reelwise::shell

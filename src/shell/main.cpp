@@ -1,0 +1,27 @@
+// Reelwise: starts the desktop shell around the host's commands.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "lib/config.h"
+#include "platform/dirs.h"
+#include "shell/app.h"
+#include "shell/automation.h"
+
+int main(int argc, char** argv) {
+  using namespace reelwise;
+  g_set_prgname(config::kAppId);
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("Reelwise could not start: no display is available\n", stderr);
+    return 1;
+  }
+  g_set_application_name(config::kProductName);
+
+  const auto data_dir = platform::app_data_dir();
+  if (!data_dir) {
+    std::fprintf(stderr, "Reelwise could not start: %s\n", data_dir.error().c_str());
+    return 1;
+  }
+  shell::App app(data_dir.value(), shell::automation_requested(argc, argv));
+  return app.run();
+}

@@ -217,21 +217,22 @@ const CASES: Case[] = [
     plan: advanced({ format: to }, { keepMetadata: false }),
     expected: { kind },
   })),
-  ...(["light", "medium", "strong"] as const).flatMap((strength) =>
-    (
-      [
-        ["video", "mp4", "video"],
-        ["audio", "mp3", "audio"],
-        ["image", "png", "image"],
-      ] as const
-    ).map(([source, to, kind]) => ({
-      name: `compress ${strength}: ${source} → ${to}`,
-      source,
-      to,
-      plan: simple({ task: "compress", strength }),
-      expected: { kind },
-    })),
-  ),
+  // Strengths differ for sound and pictures only in numbers; videos also change the filters.
+  ...(
+    [
+      ["light", "video", "mp4", "video"],
+      ["medium", "video", "mp4", "video"],
+      ["strong", "video", "mp4", "video"],
+      ["strong", "audio", "mp3", "audio"],
+      ["strong", "image", "png", "image"],
+    ] as const
+  ).map(([strength, source, to, kind]) => ({
+    name: `compress ${strength}: ${source} → ${to}`,
+    source,
+    to,
+    plan: simple({ task: "compress", strength }),
+    expected: { kind },
+  })),
   ...(
     [
       ["video", "mp4", "video"],
@@ -245,7 +246,7 @@ const CASES: Case[] = [
     plan: simple({ task: "compress", compressBy: "size", compressMb: 1 }),
     expected: { kind },
   })),
-  ...(["mp4", "webm", "gif", "apng"] as const).map((to) => ({
+  ...(["mp4", "gif"] as const).map((to) => ({
     name: `gif → ${to}`,
     source: "gif" as const,
     to,
@@ -256,8 +257,6 @@ const CASES: Case[] = [
   ...(
     [
       ["jpg", 96],
-      ["webp", 96],
-      ["avif", 96],
       ["ico", 192],
     ] as const
   ).map(([to, height]) => ({

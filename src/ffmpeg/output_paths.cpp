@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "lib/utf8.h"
 #include "platform/files.h"
 #include "platform/path_rules.h"
 
@@ -16,7 +17,8 @@ std::string Outputs::unique_path(const std::string& dir, const std::string& base
   }
   std::lock_guard guard(lock_);
   handed_out_.emplace(platform::path_key(candidate), candidate);
-  return candidate;
+  // The path comes back as text; on Linux a name may hold bytes that are not UTF-8.
+  return to_valid_utf8(candidate);
 }
 
 void Outputs::discard(const std::string& path) {

@@ -14,7 +14,7 @@ class Outputs {
  public:
   // A path in `dir` named `base` + "." + `ext`, or `base` + " (n)." + `ext` with the smallest
   // n = 1, 2, ... when that name is taken by a file or folder. Nothing is created on disk; the
-  // path is remembered as handed out.
+  // path is remembered as handed out. Bytes of it that are not UTF-8 come back as U+FFFD.
   std::string unique_path(const std::string& dir, const std::string& base, const std::string& ext);
 
   // Forgets `path` and deletes its file when it was handed out and not yet discarded; otherwise

@@ -26,27 +26,42 @@ const Lead* lead_of(unsigned char byte) {
   return nullptr;
 }
 
+// The length of the well-formed sequence at the start of `bytes`, or 0 when there is none.
+std::size_t sequence_length(std::string_view bytes) {
+  const Lead* lead = lead_of(static_cast<unsigned char>(bytes[0]));
+  if (!lead) return 0;
+  auto length = static_cast<std::size_t>(lead->length);
+  if (length == 1) return 1;
+  if (bytes.size() < length) return 0;
+  auto second = static_cast<unsigned char>(bytes[1]);
+  if (second < lead->second_min || second > lead->second_max) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    auto next = static_cast<unsigned char>(bytes[k]);
+    if (next < 0x80 || next > 0xBF) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    const Lead* lead = lead_of(byte);
-    if (!lead || bytes.size() - i < static_cast<std::size_t>(lead->length)) return false;
-    auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if (second < lead->second_min || second > lead->second_max) return false;
-    for (int k = 2; k < lead->length; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      if (next < 0x80 || next > 0xBF) return false;
-    }
-    i += lead->length;
+  while (!bytes.empty()) {
+    std::size_t length = sequence_length(bytes);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
   }
   return true;
+}
+
+std::string to_valid_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t length = sequence_length(bytes);
+    text += length ? bytes.substr(0, length) : std::string_view("\xEF\xBF\xBD");
+    bytes.remove_prefix(length ? length : 1);
+  }
+  return text;
 }
 
 }  // namespace reelwise

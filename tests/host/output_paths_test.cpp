@@ -116,6 +116,14 @@ TEST_F(OutputPathsTest, NeverRemovesAFolder) {
   EXPECT_TRUE(fs::is_directory(path));
 }
 
+TEST_F(OutputPathsTest, ANameThatIsNotUtf8ComesBackAsTextAndIsStillDiscarded) {
+  std::string path = outputs.unique_path(dir(), "clip\xff", "mp4");
+  EXPECT_EQ(path, folder / "clip\uFFFD.mp4");
+  write_file(folder / "clip\xff.mp4", "x");
+  outputs.discard(folder / "clip\xff.mp4");
+  EXPECT_FALSE(fs::exists(folder / "clip\xff.mp4"));
+}
+
 TEST_F(OutputPathsTest, ANameWithANulByteStandsForNoOtherFile) {
   write_file(folder / "a", "not an output");
   std::string path = outputs.unique_path(dir(), std::string("a\0b", 3), "mp4");

@@ -188,6 +188,14 @@ TEST_F(RunnerTest, CancelEndsEveryRunUnderTheId) {
   EXPECT_EQ(second.get().value()["cancelled"], true);
 }
 
+TEST_F(RunnerTest, AnyTextServesAsAJobId) {
+  for (std::string job : {"", " ", "job \"1\"\n", "\xc3\xa9", "f1\\..\\x"}) {
+    auto result = run({"out:line\\n"}, job);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(sink.lines_of(job), std::vector<std::string>{"line"}) << job;
+  }
+}
+
 TEST_F(RunnerTest, PrefersTheInstalledEngineOverOneOnThePath) {
   setenv("PATH", "/usr/bin:/bin", 1);
   auto result = run({"argv", "stand-in"});

@@ -29,5 +29,24 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
   for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_valid_utf8(bytes), valid) << bytes;
 }
 
+TEST(Utf8, ReplacesEachStrayByteWithTheReplacementCharacter) {
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"a\xff"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xc3", "\uFFFD"},
+      {"\xe2\x82", "\uFFFD\uFFFD"},
+      {"\xc0\xaf/", "\uFFFD\uFFFD/"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(to_valid_utf8(bytes), text);
+    EXPECT_TRUE(is_valid_utf8(to_valid_utf8(bytes)));
+  }
+}
+
 }  // namespace
 }  // namespace reelwise

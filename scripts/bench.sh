@@ -10,3 +10,6 @@ echo "=== run_ffmpeg overhead (real conversion through the runner vs. started di
 
 echo "=== front end: summaries, adding files, estimates (PROBE_FILES files probed, default 1000)"
 (cd web && node bench/run.mjs -- --files "${PROBE_FILES:-1000}")
+
+echo "=== engine install from the stand-in service (memory added, download + hash vs. curl | sha256sum)"
+"$build/tests/bench/install_throughput" "${INSTALL_ROUNDS:-3}"

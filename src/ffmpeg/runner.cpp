@@ -27,10 +27,9 @@ bool is_engine_program(const std::string& program) {
 }
 
 // The installed engine when there is one, else the program found on this computer.
-Result<std::filesystem::path> program_path(const std::string& program) {
-  auto engine = platform::engine_dir();
-  if (!engine) return Error{engine.error()};
-  auto installed = engine.value() / program;
+Result<std::filesystem::path> program_path(const std::filesystem::path& engine_dir,
+                                           const std::string& program) {
+  auto installed = engine_dir / program;
   if (platform::has_file_info(installed.string())) return installed;
   return platform::search_program(program);
 }
@@ -64,7 +63,8 @@ std::string read_stdout(platform::ReadPipe& out, EventSink& events, const std::s
   std::array<char, kReadBuffer> buffer;
   for (;;) {
     std::ptrdiff_t count = out.read(buffer.data(), buffer.size());
-    if (count <= 0) {
+    if (count < 0) break;
+    if (count == 0) {
       splitter.finish(on_line);
       break;
     }
@@ -159,7 +159,9 @@ std::vector<std::string> Jobs::cut_off_outputs() {
 Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
                         const std::string& program, const std::vector<std::string>& args) {
   if (!is_engine_program(program)) return Error{"unknown program"};
-  auto path = program_path(program);
+  auto engine_dir = platform::engine_dir();
+  if (!engine_dir) return Error{engine_dir.error()};
+  auto path = program_path(engine_dir.value(), program);
   if (!path) return Error{"could not start " + program + ": " + path.error()};
   auto spawned = platform::spawn(path.value(), args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};

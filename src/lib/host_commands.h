@@ -27,7 +27,9 @@ class HostCommands {
   void dispatch(const std::string& name, const Json& args, Reply reply);
 
   // Called once when the window closes: ends every engine process, removes the partial outputs
-  // of conversions cut off this way, and waits for running tasks to finish.
+  // of conversions cut off this way, and waits for running tasks to finish. The replies of the
+  // tasks still running come from their worker threads before this returns; calls dispatched
+  // afterwards are refused. The destructor calls it too.
   void shutdown();
 
  private:

@@ -110,23 +110,25 @@ void Jobs::end(Entry& entry) {
   entry.process.wait();
 }
 
-void Jobs::add(const std::string& job, platform::Process process,
-               std::optional<std::string> output) {
+std::uint64_t Jobs::add(const std::string& job, platform::Process process,
+                        std::optional<std::string> output) {
   std::lock_guard guard(lock_);
-  Entry entry{std::move(process), std::move(output)};
-  if (!closed_) {
+  const std::uint64_t ticket = next_ticket_++;
+  Entry entry{ticket, std::move(process), std::move(output)};
+  if (closed_) {
+    end(entry);
+    if (entry.output) cut_off_.push_back(*entry.output);
+  } else {
     running_.emplace(job, std::move(entry));
-    return;
   }
-  end(entry);
-  if (entry.output) cut_off_.push_back(*entry.output);
+  return ticket;
 }
 
-std::optional<platform::Process> Jobs::take(const std::string& job, int process_id) {
+std::optional<platform::Process> Jobs::take(const std::string& job, std::uint64_t ticket) {
   std::lock_guard guard(lock_);
   auto [first, last] = running_.equal_range(job);
   for (auto it = first; it != last; ++it) {
-    if (it->second.process.id() != process_id) continue;
+    if (it->second.ticket != ticket) continue;
     platform::Process process = std::move(it->second.process);
     running_.erase(it);
     return process;
@@ -167,8 +169,7 @@ Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};
 
   auto& [process, out, err] = spawned.value();
-  const int process_id = process.id();
-  jobs.add(job, std::move(process), written_output(program, args));
+  const std::uint64_t ticket = jobs.add(job, std::move(process), written_output(program, args));
 
   std::string err_text;
   std::string out_text;
@@ -179,7 +180,7 @@ Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
   }
 
   Json result;
-  std::optional<platform::Process> own = jobs.take(job, process_id);
+  std::optional<platform::Process> own = jobs.take(job, ticket);
   std::optional<int> code = own ? own->wait() : std::nullopt;
   result["code"] = code ? Json(*code) : Json(nullptr);
   result["cancelled"] = !own.has_value();

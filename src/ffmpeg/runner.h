@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,14 +19,16 @@ namespace reelwise::ffmpeg {
 // until its run takes it back at the end or a cancel takes it out; never both.
 class Jobs {
  public:
-  // Registers a started process. `output` is the file the process writes, if any. An id already
-  // in use gets a second entry beside the first; cancelling the id ends both. Once the registry
-  // is closed the process is ended at once instead and its run reports it cancelled.
-  void add(const std::string& job, platform::Process process, std::optional<std::string> output);
+  // Registers a started process; the ticket returned takes it back. `output` is the file the
+  // process writes, if any. An id already in use gets a second entry beside the first;
+  // cancelling the id ends both. Once the registry is closed the process is ended at once
+  // instead, and taking it back finds nothing, as after a cancel.
+  std::uint64_t add(const std::string& job, platform::Process process,
+                    std::optional<std::string> output);
 
-  // Takes back the entry of the process with `process_id` under `job`; nothing when a cancel
-  // already took it.
-  std::optional<platform::Process> take(const std::string& job, int process_id);
+  // Takes back the entry registered with `ticket` under `job`; nothing when a cancel already
+  // took it.
+  std::optional<platform::Process> take(const std::string& job, std::uint64_t ticket);
 
   // Ends every process under `job` and waits for each, holding the lock meanwhile, so no
   // process of the job is left when this returns. An unknown id changes nothing.
@@ -39,6 +42,7 @@ class Jobs {
 
  private:
   struct Entry {
+    std::uint64_t ticket;
     platform::Process process;
     std::optional<std::string> output;
   };
@@ -46,6 +50,7 @@ class Jobs {
 
   std::mutex lock_;
   std::multimap<std::string, Entry> running_;  // guarded by lock_
+  std::uint64_t next_ticket_ = 0;              // guarded by lock_
   bool closed_ = false;                        // guarded by lock_
   std::vector<std::string> cut_off_;           // guarded by lock_
 };

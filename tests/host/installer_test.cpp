@@ -242,7 +242,9 @@ TEST_P(RealEngineInstall, InstallsRunsAndReportsAppWithTheVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RealEngineInstall,
-                         ::testing::Values(Format::kTarXz, Format::kZip));
+                         ::testing::Values(Format::kTarXz, Format::kZip), [](const auto& info) {
+                           return std::string(info.param == Format::kZip ? "Zip" : "TarXz");
+                         });
 
 TEST_F(EngineInstall, AProgramThatExitsWithOneDoesNotRun) {
   serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz,

@@ -137,9 +137,9 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
   struct Run {
     std::string job, program, last_arg;
     Answer answer;
-  } runs[] = {{"f1", "ffmpeg", conversion_output},
-              {"job-1", "ffprobe", finished_output},
-              {"job-2", "ffmpeg", unreserved}};
+  } runs[] = {{"f1", "ffmpeg", conversion_output, {}},
+              {"job-1", "ffprobe", finished_output, {}},
+              {"job-2", "ffmpeg", unreserved, {}}};
   for (auto& run : runs) {
     host.dispatch("run_ffmpeg",
                   {{"job", run.job},

@@ -79,6 +79,11 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer p
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   const bool confirm = type == WEBKIT_SCRIPT_DIALOG_CONFIRM;
+  // Answered inside the handler, the dialog must not be closed: WebKit completes it on return.
+  if (answers_message_boxes()) {
+    if (confirm) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+  }
   webkit_script_dialog_ref(dialog);
   MessageBox box{
       .title = "", .message = webkit_script_dialog_get_message(dialog), .confirm = confirm};

@@ -1,0 +1,98 @@
+// The page's bridge in the real window: host commands with the real engine, refusals, the
+// shell's services and file drops.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { launch } from "./harness.mjs";
+
+describe("the bridge", () => {
+  let app;
+  before(async () => {
+    app = await launch();
+  });
+  after(() => app?.close());
+
+  test("run_ffmpeg runs the real ffmpeg and every line reaches the page before the result", async () => {
+    await app.record("ffmpeg-line");
+    const run = await app.invoke("run_ffmpeg", {
+      job: "e2e-version",
+      program: "ffmpeg",
+      args: ["-version"],
+    });
+    assert.equal(run.ok, true, run.error);
+    assert.deepEqual(Object.keys(JSON.parse(run.json)), ["code", "cancelled", "stdout", "stderr_tail"]);
+    assert.equal(run.value.code, 0);
+    assert.equal(run.value.cancelled, false);
+    assert.match(run.value.stdout, /^ffmpeg version /);
+
+    // Read in the same turn the reply resolved: the events were delivered before it.
+    const lines = await app.recorded("ffmpeg-line");
+    assert.ok(lines.length > 1);
+    assert.ok(lines.every((event) => event.job === "e2e-version"));
+    assert.equal(lines.map((event) => event.line + "\n").join(""), run.value.stdout);
+  });
+
+  test("refuses unknown names and arguments of the wrong type, naming the argument", async () => {
+    const cases = [
+      { name: "format_disk", args: {}, error: /unknown command/ },
+      { name: "updater.check", args: {}, error: /unknown command/ },
+      { name: "run_ffmpeg", args: { job: "j", program: "ffmpeg" }, error: /run_ffmpeg.*"args"/ },
+      { name: "unique_path", args: { dir: "/tmp", base: "clip", ext: 4 }, error: /unique_path.*"ext"/ },
+      { name: "window.set_title", args: { title: 5 }, error: /window\.set_title.*"title"/ },
+      { name: "test.drop", args: { paths: "/tmp/a" }, error: /test\.drop.*"paths"/ },
+    ];
+    for (const { name, args, error } of cases) {
+      const refused = await app.invoke(name, args);
+      assert.equal(refused.ok, false, name);
+      assert.match(refused.error, error);
+    }
+  });
+
+  test("the opener refuses every scheme but http, https, mailto and tel", async () => {
+    for (const url of ["file:///etc/passwd", "javascript:alert(1)", "app://localhost/", "/etc"]) {
+      const refused = await app.invoke("opener.open_url", { url });
+      assert.equal(refused.ok, false, url);
+      assert.match(refused.error, /only http, https, mailto and tel/);
+    }
+  });
+
+  test("app.version answers the build's version", async () => {
+    const version = await app.invoke("app.version");
+    assert.match(version.value, /^\d+\.\d+\.\d+/);
+  });
+
+  test("test.drop arrives as enter, over and drop with the paths", async () => {
+    const paths = ["/tmp/with space.mp4", "/tmp/caf\u00e9 \"quoted\".mkv"];
+    await app.record("drag");
+    assert.equal((await app.invoke("test.drop", { paths })).ok, true);
+    const events = await app.recorded("drag");
+    assert.deepEqual(
+      events.map((event) => event.type),
+      ["enter", "over", "drop"],
+    );
+    assert.deepEqual(events[0].paths, paths);
+    assert.deepEqual(events[2].paths, paths);
+  });
+
+  test("open dialogs answer from REELWISE_TEST_PICKS; message boxes answer OK", async () => {
+    const none = await app.invoke("dialog.open", { multiple: true });
+    assert.deepEqual(none.value, []);
+
+    await app.setPicks(["/tmp/a.mp4", "/tmp/b.wav"]);
+    const files = await app.invoke("dialog.open", {
+      multiple: true,
+      filters: [{ name: "Media", extensions: ["mp4", "wav"] }],
+    });
+    assert.deepEqual(files.value, ["/tmp/a.mp4", "/tmp/b.wav"]);
+    const single = await app.invoke("dialog.open", {});
+    assert.deepEqual(single.value, ["/tmp/a.mp4"]);
+
+    assert.equal((await app.invoke("dialog.confirm", { message: "Stop?" })).value, true);
+    // The page's own confirm is a native box too; asked outside WebDriver's script call.
+    await app.driver.executeScript("setTimeout(() => { window.__confirmed = confirm('Stop?'); })");
+    await app.driver.wait(
+      () => app.driver.executeScript("return window.__confirmed !== undefined"),
+      5000,
+    );
+    assert.equal(await app.driver.executeScript("return window.__confirmed"), true);
+  });
+});

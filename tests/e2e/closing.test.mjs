@@ -1,0 +1,51 @@
+// Closing the window while a conversion runs: the app ends, the engine with it, and the cut-off
+// output is removed.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { test } from "node:test";
+import { binary, launch } from "./harness.mjs";
+
+function pids(pattern) {
+  try {
+    return execFileSync("pgrep", ["-f", "--", pattern], { encoding: "utf8" }).trim().split("\n");
+  } catch {
+    return [];
+  }
+}
+
+async function until(condition, what) {
+  for (let i = 0; i < 100; i++) {
+    if (condition()) return;
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting until ${what}`);
+}
+
+test("closing the window ends the engine and removes the partial output", async () => {
+  const app = await launch();
+  try {
+    const reserved = await app.invoke("unique_path", { dir: app.home, base: "cut off", ext: "mkv" });
+    const output = reserved.value;
+    assert.equal(output, path.join(app.home, "cut off.mkv"));
+    const appPids = pids(`${binary} --automation`);
+    assert.equal(appPids.length, 1);
+
+    // Started without waiting for its result: the run lasts far longer than the test.
+    await app.driver.executeScript(
+      `window.__bridge.invoke("run_ffmpeg", { job: "f1", program: "ffmpeg", args: arguments[0] });`,
+      ["-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "120",
+        "-c:v", "libx264", "-preset", "ultrafast", output],
+    );
+    await until(() => existsSync(output) && pids(output).length === 1, "the engine writes");
+
+    await app.driver.close();
+    await until(() => pids(`${binary} --automation`).length === 0, "the app has ended");
+    assert.deepEqual(pids(output), []);
+    assert.equal(existsSync(output), false);
+  } finally {
+    await app.close();
+  }
+});

@@ -13,3 +13,15 @@ echo "=== front end: summaries, adding files, estimates (PROBE_FILES files probe
 
 echo "=== engine install from the stand-in service (memory added, download + hash vs. curl | sha256sum)"
 "$build/tests/bench/install_throughput" "${INSTALL_ROUNDS:-3}"
+
+# The window's figures run on a virtual display with a private session bus; the messages of the
+# app, WebKit and the buses go to build/bench-window.log.
+window_bench() {
+  NO_AT_BRIDGE=1 REELWISE_BINARY="$build/src/shell/reelwise" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    dbus-run-session -- node "$@" 2>>build/bench-window.log
+}
+echo "=== start-up: process start to the page's first answered call, vs. a minimal WebKitGTK window"
+window_bench tests/bench/startup.mjs "$build/src/shell/reelwise" "$build/tests/bench/minimal_window" "${STARTUP_ROUNDS:-7}"
+
+echo "=== ffmpeg-line throughput: 100,000 short lines from a stand-in engine to the page"
+window_bench tests/bench/line_throughput.mjs 100000 "${LINE_ROUNDS:-3}"

@@ -56,10 +56,14 @@ test("installs the engine from the service with progress in the page", async () 
   const size = await serveEngine();
 
   // A clean data folder has no engine of its own; Debian's programs are on the search path.
-  assert.deepEqual(await app.invoke("ffmpeg_status"), { ok: true, value: { source: "system", version: null } });
+  const first = await app.invoke("ffmpeg_status");
+  assert.equal(first.ok, true, first.error);
+  assert.equal(first.json, '{"source":"system","version":null}');
 
   await app.record("ffmpeg-install");
-  assert.deepEqual(await app.invoke("install_ffmpeg"), { ok: true, value: VERSION });
+  const installed = await app.invoke("install_ffmpeg");
+  assert.equal(installed.ok, true, installed.error);
+  assert.equal(installed.value, VERSION);
 
   const events = await app.recorded("ffmpeg-install");
   const downloads = events.filter((event) => event.step === "download");
@@ -67,7 +71,9 @@ test("installs the engine from the service with progress in the page", async () 
   assert.deepEqual(downloads.at(-1), { received: size, total: size, step: "download" });
   assert.deepEqual(events.at(-1), { received: 0, total: 0, step: "extract" });
 
-  assert.deepEqual(await app.invoke("ffmpeg_status"), { ok: true, value: { source: "app", version: VERSION } });
+  const last = await app.invoke("ffmpeg_status");
+  assert.equal(last.json, JSON.stringify({ source: "app", version: VERSION }));
+  assert.equal(await readFile(path.join(app.dataDir, "ffmpeg/version"), "utf8"), VERSION);
   const agents = (await service.requests()).map((request) => request.headers["user-agent"]);
   assert.deepEqual([...new Set(agents)], ["Reelwise-Desktop"]);
 });

@@ -353,6 +353,51 @@ describe("stopQueue", () => {
   });
 });
 
+describe("host calls that fail", () => {
+  it("keeps an item done, with size 0, when its output cannot be probed", async () => {
+    const host = new ScriptedHost((call) => {
+      if (call.program === "ffmpeg") return {};
+      if (call.args.at(-1)!.startsWith("/out/")) return { error: "bridge closed" };
+      return { result: { stdout: probeJson({ duration: 10, size: 5000 }) } };
+    });
+    const { queue, reporting } = setup(host);
+    await queue.addFiles(["/media/a.mp4"]);
+    await queue.startQueue({ ...convert, settings: { ...DEFAULT_SETTINGS, outDir: "/out" } });
+    expect(queue.store.get().items[0]).toMatchObject({
+      state: "done",
+      output: "/out/a.mp4",
+      outSize: 0,
+    });
+    expect(reporting.calls).toEqual([["usageEvent", "conversion_complete", "mp4>mp4 convert", null]]);
+  });
+
+  it("goes on when a failed item's output cannot be discarded", async () => {
+    const host = engine({ "b.mp4": { result: { code: 1 } } });
+    host.discardOutput = () => Promise.reject(new Error("bridge closed"));
+    const { queue, states } = setup(host);
+    await queue.addFiles(three);
+    await queue.startQueue(convert);
+    expect(states()).toEqual(["a.mp4:done", "b.mp4:failed", "c.mp4:done"]);
+    expect(queue.store.get().converting).toBe(false);
+  });
+
+  it("ends the run after the current item when its cancel fails", async () => {
+    const hold = gate();
+    const host = engine({ "b.mp4": { lines: ["out_time_us=2000000"], until: hold.wait } });
+    host.cancelFfmpeg = () => Promise.reject(new Error("bridge closed"));
+    const { queue, states } = setup(host);
+    await queue.addFiles(three);
+    const running = queue.startQueue(convert);
+    await reach(queue, (state) => state.items[1].pct > 0);
+    queue.stopQueue();
+    hold.open();
+    await running;
+    expect(states()).toEqual(["a.mp4:done", "b.mp4:done", "c.mp4:ready"]);
+    expect(conversions(host)).toEqual(["f1", "f2"]);
+    expect(queue.store.get()).toMatchObject({ converting: false, current: null });
+  });
+});
+
 describe("scrubError", () => {
   const item = (error: string, path = "/home/ana/Videos/My clip.mp4") => ({
     path,

@@ -1,5 +1,9 @@
-import { describe, expect, it } from "vitest";
+import { rmSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, describe, expect, it } from "vitest";
 import { convertFile, probeFile, progressOf, runEngine, unknownProbe } from "../../src/conversion/run";
+import { makePicture, makeSongWithCover, tempFolder } from "./media";
+import { ProcessHost } from "./process-host";
 import { probeJson, ScriptedHost } from "./scripted-host";
 
 describe("runEngine", () => {
@@ -97,6 +101,36 @@ describe("probeFile", () => {
   ])("gives zeros and nulls for %s", async (_, script) => {
     const host = new ScriptedHost(() => script);
     expect(await probeFile(host, "x.mp4")).toEqual(unknownProbe);
+  });
+});
+
+describe("probeFile with the real engine", () => {
+  const dir = tempFolder();
+  afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+  it("reads a picture, a song with a cover and a file that holds no media", async () => {
+    const photo = join(dir, "photo.png");
+    const song = join(dir, "song.mp3");
+    const notes = join(dir, "notes.mp3");
+    makePicture(photo, "320x240");
+    makeSongWithCover(song, 2, "300x300");
+    writeFileSync(notes, "not a sound file\n");
+    const host = new ProcessHost();
+
+    expect(await probeFile(host, photo)).toEqual({
+      duration: 0,
+      size: statSync(photo).size,
+      kbps: 0,
+      width: 320,
+      height: 240,
+      video: "png",
+      audio: null,
+    });
+    const record = await probeFile(host, song);
+    expect(record).toMatchObject({ width: 300, height: 300, video: "mjpeg", audio: "mp3" });
+    expect(record.duration).toBeCloseTo(2, 1);
+    expect(record.size).toBe(statSync(song).size);
+    expect(await probeFile(host, notes)).toEqual(unknownProbe);
   });
 });
 

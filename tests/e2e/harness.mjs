@@ -44,6 +44,40 @@ async function waitForDriver(url, driverProcess) {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// Starts a program and resolves once it has written `line` on its standard output.
+function startAndWaitFor(command, args, line, options = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, { ...options, stdio: ["pipe", "pipe", "ignore"] });
+    let output = "";
+    const onData = (chunk) => {
+      output += chunk;
+      const lines = output.split("\n");
+      const found = lines.slice(0, -1).find((text) => line.test(text));
+      if (found === undefined) return;
+      child.stdout.off("data", onData);
+      resolve({ child, match: found });
+    };
+    child.stdout.on("data", onData);
+    child.once("exit", () => reject(new Error(`${command} ended at start`)));
+  });
+}
+
+// A session bus of the app's own with the stand-in portal on it, answering `colorScheme`.
+async function startPortal(colorScheme) {
+  const bus = await startAndWaitFor("dbus-daemon", ["--session", "--nofork", "--print-address=1"], /^unix:/);
+  const address = bus.match.trim();
+  const fakePortal = path.join(path.dirname(binary), "../../tests/e2e/fake_portal");
+  try {
+    const portal = await startAndWaitFor(fakePortal, [String(colorScheme)], /^ready$/, {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+    });
+    return { address, bus: bus.child, portal: portal.child };
+  } catch (error) {
+    bus.child.kill();
+    throw error;
+  }
+}
+
 async function newSession(url) {
   const executor = new http.Executor(new http.HttpClient(url));
   const capabilities = new Capabilities({
@@ -62,7 +96,9 @@ async function newSession(url) {
 /**
  * Starts the app in a throwaway home: XDG_DATA_HOME and XDG_CACHE_HOME point into a new temp
  * folder, and REELWISE_TEST_PICKS names an empty file there (open dialogs answer "cancelled",
- * message boxes answer OK). `env` adds or overrides variables for the app.
+ * message boxes answer OK). `env` adds or overrides variables for the app. With `colorScheme`
+ * (0 no preference, 1 dark, 2 light) the app gets a session bus of its own on which a stand-in
+ * desktop portal answers that appearance.
  *
  * The returned app has:
  *   driver             the selenium WebDriver session
@@ -73,10 +109,12 @@ async function newSession(url) {
  *   record(event)      starts recording an event's payloads in the page
  *   recorded(event)    the payloads recorded so far
  *   setPicks(paths)    the answer of the next open dialogs
+ *   setColorScheme(n)  the stand-in portal announces a new appearance (with `colorScheme` only)
  *   restart()          ends the app and starts it again on the same data
  *   close()            ends the app and removes the temp folder
  */
-export async function launch({ env = {} } = {}) {
+export async function launch({ env = {}, colorScheme } = {}) {
+  const desktop = colorScheme === undefined ? null : await startPortal(colorScheme);
   const home = await mkdtemp(path.join(os.tmpdir(), "reelwise-e2e-"));
   const picks = path.join(home, "picks");
   await writeFile(picks, "");
@@ -92,6 +130,7 @@ export async function launch({ env = {} } = {}) {
       XDG_DATA_HOME: path.join(home, "data"),
       XDG_CACHE_HOME: path.join(home, "cache"),
       REELWISE_TEST_PICKS: picks,
+      ...(desktop ? { DBUS_SESSION_BUS_ADDRESS: desktop.address } : {}),
       ...env,
     },
     stdio: ["ignore", "ignore", "inherit"],
@@ -102,6 +141,8 @@ export async function launch({ env = {} } = {}) {
     driver = await newSession(url);
   } catch (error) {
     driverProcess.kill();
+    desktop?.portal.kill();
+    desktop?.bus.kill();
     await rm(home, { recursive: true, force: true });
     throw error;
   }
@@ -120,9 +161,15 @@ export async function launch({ env = {} } = {}) {
       await driver.quit();
       driver = await newSession(url);
     },
+    async setColorScheme(value) {
+      desktop.portal.stdin.write(`${value}\n`);
+      await new Promise((resolve) => desktop.portal.stdout.once("data", resolve));
+    },
     async close() {
       await driver.quit().catch(() => {});
       driverProcess.kill();
+      desktop?.portal.kill();
+      desktop?.bus.kill();
       await rm(home, { recursive: true, force: true });
     },
   };

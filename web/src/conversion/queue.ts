@@ -184,7 +184,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         if (ended.output !== null) discardOutput(host, ended.output);
         const error = ended.message;
         changeItem(id, (current) => ({ ...current, state: "failed", pct: 0, error }));
-        const scrubbed = scrubError({ ...item, error }, target);
+        const output = ended.output ?? undefined;
+        const scrubbed = scrubError({ ...item, error, output }, target);
         reporting.usageEvent("conversion_failed", detail, scrubbed);
         reporting.errorReport(scrubbed);
       }

@@ -3,6 +3,7 @@ import { execFileSync } from "node:child_process";
 import {
   chmodSync,
   copyFileSync,
+  mkdirSync,
   readdirSync,
   readFileSync,
   rmSync,
@@ -12,7 +13,7 @@ import {
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { createQueue, type Queue } from "../../src/conversion/queue";
-import { appReporting } from "../../src/conversion/reporting";
+import { appReporting, type Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeClip, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
@@ -152,18 +153,26 @@ describe("bad input with the real engine", () => {
   });
 
   it("fails a source in a read-only folder, with no output folder set, with the engine's line", async () => {
-    const dir = folder();
-    makeClip(join(dir, "clip.mov"), 1);
+    const dir = join(folder(), "My Videos");
+    mkdirSync(dir);
+    makeClip(join(dir, "My clip.mov"), 1);
     lockFolder(dir);
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
-    await queue.addFiles([join(dir, "clip.mov")]);
+    const reported: (string | null)[] = [];
+    const reporting: Reporting = {
+      usageEvent: (_name, _detail, error) => void reported.push(error),
+      errorReport: () => undefined,
+    };
+    const queue = createQueue({ host: new ProcessHost(), reporting });
+    await queue.addFiles([join(dir, "My clip.mov")]);
 
     await start(queue);
 
-    const item = itemByName(queue, "clip.mov");
+    const item = itemByName(queue, "My clip.mov");
     expect(item.state).toBe("failed");
-    expect(item.error).toMatch(/clip\.mp4: (Permission denied|Operation not permitted)/);
-    expect(readdirSync(dir)).toEqual(["clip.mov"]);
+    expect(item.error).toMatch(/My clip\.mp4: (Permission denied|Operation not permitted)$/);
+    expect(reported).toHaveLength(1);
+    expect(reported[0]).toMatch(/^MOV to MP4: <path>: (Permission denied|Operation not permitted)$/);
+    expect(readdirSync(dir)).toEqual(["My clip.mov"]);
   });
 });
 

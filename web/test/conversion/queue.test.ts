@@ -434,6 +434,21 @@ describe("scrubError", () => {
       "mp3",
       "MP4 to MP3: <file>: Permission denied; see '<path>'",
     ],
+    [
+      "the output path in a folder with a blank, and the output's name",
+      {
+        ...item("/home/ana/My Videos/My clip.webm: Permission denied (My clip.webm)"),
+        output: "/home/ana/My Videos/My clip.webm",
+      },
+      "webm",
+      "MP4 to WEBM: <path>: Permission denied (<file>)",
+    ],
+    [
+      "the expected output name of a summary",
+      item("/home/ana/My Videos/My clip (compressed).mp4: Permission denied"),
+      { ext: "mp4", fileName: "My clip (compressed).mp4" },
+      "MP4 to MP4: <path> Videos/<file>: Permission denied",
+    ],
     ["one slash, which is no path", item("128/s too low"), "mp3", "MP4 to MP3: 128/s too low"],
     ["a refused target", item("x"), null, "MP4 to ?: x"],
     ["an output summary", item("x"), { ext: "jpeg", fileName: "a.jpeg" }, "MP4 to JPEG: x"],

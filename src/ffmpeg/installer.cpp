@@ -62,11 +62,11 @@ Json progress_payload(const InstallProgress& progress) {
 
 }  // namespace
 
-Result<std::string> Installs::install(const ProgressSink& progress) {
+Result<std::string> Installs::install(const ProgressSink& progress, std::stop_token stop) {
   std::unique_lock running(running_, std::try_to_lock);
   if (!running) return Error{kAlreadyRunning};
 
-  auto client = net::HttpClient::create();
+  auto client = net::HttpClient::create(std::move(stop));
   if (!client) return Error{client.error()};
   auto manifest = fetch_engine_manifest(client.value(), net::service_url());
   if (!manifest) return Error{manifest.error()};
@@ -94,29 +94,34 @@ Result<std::string> Installs::install(const ProgressSink& progress) {
   return manifest.value().version;
 }
 
-Result<std::string> latest_engine_version() {
-  auto client = net::HttpClient::create();
+Result<std::string> latest_engine_version(std::stop_token stop) {
+  auto client = net::HttpClient::create(std::move(stop));
   if (!client) return Error{client.error()};
   auto manifest = fetch_engine_manifest(client.value(), net::service_url());
   if (!manifest) return Error{manifest.error()};
   return manifest.value().version;
 }
 
-void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events) {
+void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events,
+                            std::stop_token closing) {
   table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&) { return engine_status(); }});
-  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [](const Json&) -> Result<Json> {
-               auto version = latest_engine_version();
+  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [closing](const Json&) -> Result<Json> {
+               auto version = latest_engine_version(closing);
                if (!version) return Error{version.error()};
                return Json(version.value());
              }});
-  table.add(
-      {"install_ffmpeg", {}, RunsOn::kTask, [&installs, &events](const Json&) -> Result<Json> {
-         auto version = installs.install([&events](const InstallProgress& progress) {
-           events.emit("ffmpeg-install", progress_payload(progress));
-         });
-         if (!version) return Error{version.error()};
-         return Json(version.value());
-       }});
+  table.add({"install_ffmpeg",
+             {},
+             RunsOn::kTask,
+             [&installs, &events, closing](const Json&) -> Result<Json> {
+               auto version = installs.install(
+                   [&events](const InstallProgress& progress) {
+                     events.emit("ffmpeg-install", progress_payload(progress));
+                   },
+                   closing);
+               if (!version) return Error{version.error()};
+               return Json(version.value());
+             }});
 }
 
 }  // namespace reelwise::ffmpeg

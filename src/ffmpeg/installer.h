@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "ffmpeg/install_progress.h"
@@ -17,18 +18,21 @@ class Installs {
   // Fetches the engine manifest, downloads and checks each archive of this platform, unpacks
   // the programs into the staging folder, proves that both run, writes the version file and
   // swaps the folder into the engine folder's place. Answers the version installed. Refused at
-  // once, touching nothing, while another install runs.
-  Result<std::string> install(const ProgressSink& progress);
+  // once, touching nothing, while another install runs. A download under way ends when `stop`
+  // is triggered, leaving the working engine as it was.
+  Result<std::string> install(const ProgressSink& progress, std::stop_token stop = {});
 
  private:
   std::mutex running_;
 };
 
 // The engine version the service offers now.
-Result<std::string> latest_engine_version();
+Result<std::string> latest_engine_version(std::stop_token stop = {});
 
 // Adds the task rows `ffmpeg_status`, `ffmpeg_latest` and `install_ffmpeg` to the command table;
-// `install_ffmpeg` reports its progress as `ffmpeg-install` events.
-void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events);
+// `install_ffmpeg` reports its progress as `ffmpeg-install` events. Their requests end when
+// `closing` is triggered, so closing the window never waits for a download.
+void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events,
+                            std::stop_token closing);
 
 }  // namespace reelwise::ffmpeg

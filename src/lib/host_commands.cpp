@@ -1,6 +1,7 @@
 #include "lib/host_commands.h"
 
 #include <exception>
+#include <stop_token>
 #include <utility>
 
 #include "ffmpeg/installer.h"
@@ -16,9 +17,10 @@ struct HostCommands::State {
     // The command table: each unit adds its own rows here, and only these names can be called.
     ffmpeg::add_runner_commands(table, jobs, events);
     ffmpeg::add_output_commands(table, outputs);
-    ffmpeg::add_installer_commands(table, installs, events);
+    ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
   }
 
+  std::stop_source closing;  // triggered by shutdown: ends requests to the service
   ffmpeg::Jobs jobs;
   ffmpeg::Outputs outputs;
   ffmpeg::Installs installs;
@@ -55,6 +57,7 @@ void HostCommands::dispatch(const std::string& name, const Json& args, Reply rep
 }
 
 void HostCommands::shutdown() {
+  state_->closing.request_stop();
   state_->jobs.close();
   state_->workers.close_and_join();
   for (const std::string& output : state_->jobs.cut_off_outputs()) {

@@ -68,6 +68,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Called by libcurl about once a second even while nothing arrives; non-zero ends the transfer.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   if (!transfer.started) start_body(transfer);
@@ -80,6 +85,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 struct HttpClient::Handle {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
   char error_text[CURL_ERROR_SIZE] = {};
+  std::stop_token stop{};
 };
 
 void init_http() {
@@ -87,8 +93,9 @@ void init_http() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-Result<HttpClient> HttpClient::create() {
+Result<HttpClient> HttpClient::create(std::stop_token stop) {
   auto handle = std::make_unique<Handle>();
+  handle->stop = std::move(stop);
   handle->curl.reset(curl_easy_init());
   if (!handle->curl) return Error{"could not create the HTTP client"};
   return HttpClient(std::move(handle));
@@ -120,6 +127,9 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handle_->stop);
 
   CURLcode code = curl_easy_perform(curl);
   if (transfer.failure) return *transfer.failure;

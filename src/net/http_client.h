@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ struct BodyReceiver {
 };
 
 // GET requests with the user agent "Reelwise-Desktop" and no time limit; redirects are followed.
+// A request under way ends as soon as the client's stop token is triggered (the program closing).
 // One client serves one command call: its requests share connections. A client is used by one
 // thread at a time.
 //
@@ -37,7 +39,7 @@ struct BodyReceiver {
 // sent or its body broke off, "HTTP status CODE REASON for url (URL)" for a status of 400 or above.
 class HttpClient {
  public:
-  static Result<HttpClient> create();
+  static Result<HttpClient> create(std::stop_token stop = {});
   ~HttpClient();
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;

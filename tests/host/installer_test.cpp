@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -639,6 +640,31 @@ TEST_F(EngineInstall, TheCommandsAnswerAndEmitTheirRecordsWithKeysInOrder) {
   ASSERT_TRUE(status) << status.error();
   EXPECT_EQ(status.value().dump(),
             R"({"source":"app","version":")" + std::string(kVersion) + "\"}");
+}
+
+
+TEST_F(EngineInstall, ClosingEndsAStalledDownloadAndKeepsTheWorkingEngine) {
+  serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
+  ASSERT_TRUE(install());
+  Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
+  serve("/engine.tar.xz",
+        {{"file", (service_.files().path() / "engine.tar.xz").string()}, {"delayMs", 60000}});
+  serve_manifest({archive});
+  InstallEvents events;
+  std::optional<Result<Json>> answer;
+  {
+    HostCommands commands(events);
+    commands.dispatch("install_ffmpeg", Json::object(),
+                      [&answer](Result<Json> result) { answer = std::move(result); });
+    for (int tries = 0; tries < 500 && service_.requests().size() < 4; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Without the stop, the archive would arrive after the delay and the install succeed.
+    commands.shutdown();
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(*answer);
+  EXPECT_EQ(status()["source"], "app");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ import {
   isLossless,
   kindOf,
 } from "./formats";
-import { decimal, roundHalfUp } from "./numbers";
+import { clamp, decimal, roundHalfUp } from "./numbers";
 import { imageQualityArgs, videoQualityArgs } from "./quality-scales";
 import type {
   AudioSettings,
@@ -62,13 +62,31 @@ const SOFTWARE_ENCODERS: Readonly<Record<string, string>> = {
 // Codecs whose size is set by the codec itself, not by a bitrate.
 const FIXED_QUALITY_CODECS: readonly string[] = ["ffv1", "prores"];
 
-const AUDIO_BITRATE_CAPS: Readonly<Record<string, number>> = { libspeex: 44 };
+interface KbpsRange {
+  low: number;
+  high: number;
+}
 
+// Bitrates these encoders take whatever the source's channels and sample rate.
+const AUDIO_BITRATE_RANGES: Readonly<Record<string, KbpsRange>> = {
+  libspeex: { low: 0, high: 44 },
+  // Opus takes at most 256 kbit/s per channel, so a mono source goes no higher.
+  libopus: { low: 0, high: 256 },
+  // The DTS encoder needs about 670 kbit/s for 5.1 at 48 kHz and 250 for stereo; 768 is DTS's
+  // usual rate and fits every layout it takes.
+  dca: { low: 768, high: Infinity },
+};
+
+// Vorbis, MP2 and WMA accept a bitrate only within limits set by the channels and the sample
+// rate (WMA takes no more than two channels); stereo at 48 kHz takes every bitrate offered.
 const AUDIO_ENCODER_EXTRAS: Readonly<Record<string, readonly string[]>> = {
   dca: ["-strict", "-2"],
   libspeex: ["-ar", "16000"],
   ac3: ["-ac", "2"],
   eac3: ["-ac", "2"],
+  libvorbis: ["-ac", "2", "-ar", "48000"],
+  mp2: ["-ar", "48000"],
+  wmav2: ["-ac", "2"],
 };
 
 const AUDIO_CONTAINER_EXTRAS: Readonly<Record<string, readonly string[]>> = {
@@ -122,14 +140,22 @@ function audioArgs(container: string, mode: SoundMode, kbps: number): string[] {
   if (mode === "none") return ["-an"];
   if (mode === "copy") return ["-c:a", "copy"];
   const encoder = audioEncoderOf(container);
-  const cap = AUDIO_BITRATE_CAPS[encoder] ?? Infinity;
   return [
     "-c:a",
     encoder,
-    ...(isLossless(container) ? [] : ["-b:a", kbit(Math.min(kbps, cap))]),
+    ...(isLossless(container) ? [] : ["-b:a", kbit(sentAudioKbps(container, kbps))]),
     ...(AUDIO_ENCODER_EXTRAS[encoder] ?? []),
     ...(AUDIO_CONTAINER_EXTRAS[container] ?? []),
   ];
+}
+
+/**
+ * The sound bitrate the engine receives for a container: the chosen one, kept within what the
+ * container's encoder takes.
+ */
+export function sentAudioKbps(container: string, kbps: number): number {
+  const range = AUDIO_BITRATE_RANGES[audioEncoderOf(container)];
+  return range ? clamp(kbps, range.low, range.high) : kbps;
 }
 
 function videoArgs(request: RunRequest, target: string, kept: number): string[] {

@@ -154,8 +154,11 @@ describe("sound", () => {
     ["au", "-c:a pcm_s16be"],
     ["w64", "-c:a pcm_s16le"],
     ["mp3", "-c:a libmp3lame -b:a 192k"],
-    ["ogg", "-c:a libvorbis -b:a 192k"],
-    ["dts", "-c:a dca -b:a 192k -strict -2"],
+    ["ogg", "-c:a libvorbis -b:a 192k -ac 2 -ar 48000"],
+    ["opus", "-c:a libopus -b:a 192k"],
+    ["wma", "-c:a wmav2 -b:a 192k -ac 2"],
+    ["mp2", "-c:a mp2 -b:a 192k -ar 48000"],
+    ["dts", "-c:a dca -b:a 768k -strict -2"],
     ["spx", "-c:a libspeex -b:a 44k -ar 16000"],
     ["ac3", "-c:a ac3 -b:a 192k -ac 2"],
     ["eac3", "-c:a eac3 -b:a 192k -ac 2"],
@@ -164,6 +167,20 @@ describe("sound", () => {
     expect(middle(args({ to, video: { audio: "none" } }))).toEqual(
       words(`-vn -map 0:a:0 ${sound}`),
     );
+  });
+
+  it.each([
+    ["spx", 192, "44k"],
+    ["spx", 32, "32k"],
+    ["opus", 320, "256k"],
+    ["mka", 320, "256k"],
+    ["webm", 320, "256k"],
+    ["opus", 48, "48k"],
+    ["dts", 320, "768k"],
+    ["mp3", 320, "320k"],
+  ])("sends %s sound chosen at %d kbit/s as %s", (to, audioKbps, sent) => {
+    const list = args({ to, video: { audioKbps } });
+    expect(list[list.indexOf("-b:a") + 1]).toBe(sent);
   });
 
   it("gives an audio source the audio group's bitrate, sized when it has a target", () => {
@@ -194,7 +211,7 @@ describe("sound", () => {
     ["auto", "mxf", "-c:a pcm_s16le -ar 48000"],
     ["auto", "vob", "-c:a ac3 -b:a 192k -ac 2"],
     ["auto", "avi", "-c:a libmp3lame -b:a 192k"],
-    ["auto", "ogv", "-c:a libvorbis -b:a 192k"],
+    ["auto", "ogv", "-c:a libvorbis -b:a 192k -ac 2 -ar 48000"],
   ] as const)("sound mode %s in %s gives %s", (audio, to, sound) => {
     const list = middle(args({ to, video: { audio } }));
     const at = list.indexOf(sound.split(" ")[0] ?? "");
@@ -206,8 +223,8 @@ describe("video", () => {
   it.each([
     ["vob", "auto", "-c:v mpeg2video -q:v 4 -c:a ac3 -b:a 192k -ac 2"],
     ["avi", "auto", "-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 192k"],
-    ["wmv", "auto", "-c:v wmv2 -q:v 4 -c:a wmav2 -b:a 192k"],
-    ["ogv", "auto", "-c:v libtheora -q:v 7 -c:a libvorbis -b:a 192k"],
+    ["wmv", "auto", "-c:v wmv2 -q:v 4 -c:a wmav2 -b:a 192k -ac 2"],
+    ["ogv", "auto", "-c:v libtheora -q:v 7 -c:a libvorbis -b:a 192k -ac 2 -ar 48000"],
     ["mxf", "auto", "-c:v mpeg2video -q:v 4 -c:a pcm_s16le -ar 48000"],
     ["mkv", "auto", "-c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],
     ["mkv", "hevc", "-c:v libx265 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],

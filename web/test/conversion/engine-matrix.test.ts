@@ -21,9 +21,12 @@ const PARALLEL_RUNS = 2;
 // Generous: a case may wait for the runs ahead of it on a busy machine.
 const CASE_TIMEOUT_MS = 120_000;
 
-type Source = "video" | "audio" | "image" | "gif";
+type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice";
 
-/** The generated inputs: a 1 s 320×240 clip with a tone, the tone alone, a picture, a loop. */
+/**
+ * The generated inputs: a 1 s 320×240 clip with a tone, the tone alone, a picture, a loop, and
+ * the tone as 5.1 at 48 kHz and as mono at 8 kHz.
+ */
 const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
   video: {
     file: "clip.mp4",
@@ -48,6 +51,19 @@ const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
     file: "loop.gif",
     ext: "gif",
     make: ["-f", "lavfi", "-i", "testsrc2=duration=1:size=160x120:rate=10"],
+  },
+  surround: {
+    file: "surround.wav",
+    ext: "wav",
+    make: [
+      ...["-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000"],
+      ...["-af", "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0"],
+    ],
+  },
+  voice: {
+    file: "voice.wav",
+    ext: "wav",
+    make: ["-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=8000"],
   },
 };
 
@@ -253,6 +269,18 @@ const CASES: Case[] = [
     plan: converting,
     expected: { kind: "video" as const },
   })),
+  // These encoders take a bitrate only within limits set by the channels and the sample rate.
+  ...(["audio", "surround", "voice"] as const).flatMap((source) =>
+    ["ogg", "opus", "wma", "mp2", "dts"].flatMap((to) =>
+      [48, 320].map((kbps) => ({
+        name: `${source} → ${to} at ${kbps} kbit/s`,
+        source,
+        to,
+        plan: advanced({}, { audio: { format: to, kbps, targetMb: null } }),
+        expected: { kind: "audio" as const },
+      })),
+    ),
+  ),
   // An icon is always held to 256 px, whatever the size limit says.
   ...(
     [

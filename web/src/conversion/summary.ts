@@ -4,6 +4,7 @@ import { mark, t } from "../i18n/translate";
 import {
   audioKbpsFor,
   keptSeconds,
+  sentAudioKbps,
   videoCodecKey,
   videoEncoder,
   videoKbpsFor,
@@ -165,7 +166,7 @@ function pictureSizeText(width: number, height: number, limit: number): string {
 function audioTarget({ kind, target, probe, plan, seconds }: Context): Outcome {
   const chosen =
     kind === "audio" ? audioKbpsFor(plan.audio, seconds, probe?.kbps ?? 0) : plan.video.audioKbps;
-  const kbps = target === "spx" ? Math.min(chosen, 44) : chosen;
+  const kbps = sentAudioKbps(target, chosen);
   const lossless = isLossless(target);
   const label = codecLabel(audioEncoderOf(target));
   const rows = [
@@ -243,14 +244,14 @@ function videoSoundText(plan: ResolvedSettings, target: string): string {
   if (audio === "none") return t("removed");
   if (audio === "copy") return t("unchanged (copied)");
   const label = codecLabel(audioEncoderOf(target));
-  return `${label}, ${isLossless(target) ? t("lossless") : `${audioKbps} kbps`}`;
+  return `${label}, ${isLossless(target) ? t("lossless") : `${sentAudioKbps(target, audioKbps)} kbps`}`;
 }
 
 function videoSoundKbps(plan: ResolvedSettings, target: string): number {
   const { audio, audioKbps } = plan.video;
   if (audio === "none") return 0;
   if (audio === "copy") return COPIED_SOUND_KBPS;
-  return isLossless(target) ? LOSSLESS_SOUND_KBPS : audioKbps;
+  return isLossless(target) ? LOSSLESS_SOUND_KBPS : sentAudioKbps(target, audioKbps);
 }
 
 interface VideoSizeInput {

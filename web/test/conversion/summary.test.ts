@@ -244,11 +244,15 @@ describe("summarize: other targets", () => {
     expect(summary.estimate).toBeNull();
   });
 
-  it("caps Speex at 44 kbit/s", () => {
+  it.each([
+    ["spx", 192, "Speex, 44 kbps", 44],
+    ["opus", 320, "Opus, 256 kbps", 256],
+    ["dts", 192, "DTS, 768 kbps", 768],
+  ])("shows and estimates the rate the engine gets for %s", (format, kbps, text, sent) => {
     const file = { name: "talk.wav", from: "wav", probe: probe({ duration: 10, kbps: 1411 }) };
-    const summary = output(summarize(file, advanced({ audio: { format: "spx", kbps: 192 } }), null));
-    expect(rows(summary).Audio).toBe("Speex, 44 kbps");
-    expect(summary.estimate).toEqual({ bytes: 44 * 125 * 10, target: false });
+    const summary = output(summarize(file, advanced({ audio: { format, kbps } }), null));
+    expect(rows(summary).Audio).toBe(text);
+    expect(summary.estimate).toEqual({ bytes: sent * 125 * 10, target: false });
   });
 
   it("keeps only the sound of a video, at the video's sound rate", () => {

@@ -1,6 +1,6 @@
 // Starts the real Reelwise window under WebKitWebDriver and drives it with selenium-webdriver.
 // See README.md beside this file.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import net from "node:net";
@@ -78,11 +78,31 @@ async function startPortal(colorScheme) {
   }
 }
 
-async function newSession(url) {
-  const executor = new http.Executor(new http.HttpClient(url));
-  const capabilities = new Capabilities({
-    "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+// Ends the driver and the app it started, if that is still running.
+function stopDriver(driverProcess) {
+  let children = [];
+  try {
+    children = execFileSync("pgrep", ["-P", String(driverProcess.pid)], { encoding: "utf8" })
+      .trim()
+      .split("\n");
+  } catch {
+    // no children left
+  }
+  for (const pid of children) process.kill(Number(pid));
+  driverProcess.kill();
+}
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} within ${ms} ms`)), ms);
   });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+async function newSession(url, args) {
+  const executor = new http.Executor(new http.HttpClient(url));
+  const capabilities = new Capabilities({ "webkitgtk:browserOptions": { binary, args } });
   const driver = await WebDriver.createSession(executor, capabilities);
   await driver.manage().setTimeouts({ script: 120_000 });
   await driver.wait(
@@ -98,7 +118,8 @@ async function newSession(url) {
  * folder, and REELWISE_TEST_PICKS names an empty file there (open dialogs answer "cancelled",
  * message boxes answer OK). `env` adds or overrides variables for the app. With `colorScheme`
  * (0 no preference, 1 dark, 2 light) the app gets a session bus of its own on which a stand-in
- * desktop portal answers that appearance.
+ * desktop portal answers that appearance. `args` are the app's arguments (["--automation"]);
+ * launch fails when no session has started within `startTimeout` ms.
  *
  * The returned app has:
  *   driver             the selenium WebDriver session
@@ -113,7 +134,12 @@ async function newSession(url) {
  *   restart()          ends the app and starts it again on the same data
  *   close()            ends the app and removes the temp folder
  */
-export async function launch({ env = {}, colorScheme } = {}) {
+export async function launch({
+  env = {},
+  colorScheme,
+  args = ["--automation"],
+  startTimeout = 60_000,
+} = {}) {
   const desktop = colorScheme === undefined ? null : await startPortal(colorScheme);
   const home = await mkdtemp(path.join(os.tmpdir(), "reelwise-e2e-"));
   const picks = path.join(home, "picks");
@@ -138,9 +164,9 @@ export async function launch({ env = {}, colorScheme } = {}) {
   let driver;
   try {
     await waitForDriver(url, driverProcess);
-    driver = await newSession(url);
+    driver = await withTimeout(newSession(url, args), startTimeout, "no WebDriver session");
   } catch (error) {
-    driverProcess.kill();
+    stopDriver(driverProcess);
     desktop?.portal.kill();
     desktop?.bus.kill();
     await rm(home, { recursive: true, force: true });
@@ -159,7 +185,7 @@ export async function launch({ env = {}, colorScheme } = {}) {
     setPicks: (paths) => writeFile(picks, paths.map((p) => `${p}\n`).join("")),
     async restart() {
       await driver.quit();
-      driver = await newSession(url);
+      driver = await newSession(url, args);
     },
     async setColorScheme(value) {
       desktop.portal.stdin.write(`${value}\n`);
@@ -167,7 +193,7 @@ export async function launch({ env = {}, colorScheme } = {}) {
     },
     async close() {
       await driver.quit().catch(() => {});
-      driverProcess.kill();
+      stopDriver(driverProcess);
       desktop?.portal.kill();
       desktop?.bus.kill();
       await rm(home, { recursive: true, force: true });

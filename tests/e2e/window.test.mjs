@@ -100,3 +100,7 @@ describe("the main window", () => {
     assert.equal(kept, '{"kept":true}');
   });
 });
+
+test("without --automation the app accepts no WebDriver session", async () => {
+  await assert.rejects(launch({ args: [], startTimeout: 15_000 }), /no WebDriver session/);
+});

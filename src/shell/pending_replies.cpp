@@ -18,6 +18,7 @@ void PendingReplies::answer(Id id, const Result<Json>& result) {
   auto node = pending_.extract(id);
   if (node.empty()) return;
   Pending& call = node.mapped();
+  note_reply_sent();
   if (!result.ok()) {
     webkit_script_message_reply_return_error_message(call.reply.get(), result.error().c_str());
     return;
@@ -25,7 +26,6 @@ void PendingReplies::answer(Id id, const Result<Json>& result) {
   const std::string text = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
   GObjectPtr<JSCValue> value(jsc_value_new_string(call.context.get(), text.c_str()));
   webkit_script_message_reply_return_value(call.reply.get(), value.get());
-  note_reply_sent();
 }
 
 }  // namespace reelwise::shell

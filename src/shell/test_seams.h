@@ -16,7 +16,7 @@ std::optional<std::vector<std::string>> scripted_picks();
 bool answers_message_boxes();
 
 // For the start-up benchmark: when REELWISE_REPORT_FIRST_REPLY is set, writes the line
-// "first reply" to standard output once the page's first call has been answered.
+// "first reply" to standard output as the page's first call is answered.
 void note_reply_sent();
 #else
 inline std::optional<std::vector<std::string>> scripted_picks() { return std::nullopt; }

@@ -116,7 +116,7 @@ async function newSession(url, args) {
 /**
  * Starts the app in a throwaway home: XDG_DATA_HOME and XDG_CACHE_HOME point into a new temp
  * folder, and REELWISE_TEST_PICKS names an empty file there (open dialogs answer "cancelled",
- * message boxes answer OK). `env` adds or overrides variables for the app. With `colorScheme`
+ * message boxes answer OK). `env` adds or overrides variables for the app; null unsets one. With `colorScheme`
  * (0 no preference, 1 dark, 2 light) the app gets a session bus of its own on which a stand-in
  * desktop portal answers that appearance. `args` are the app's arguments (["--automation"]);
  * launch fails when no session has started within `startTimeout` ms.
@@ -149,8 +149,8 @@ export async function launch({
 
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
-  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: {
+  const driverEnv = Object.fromEntries(
+    Object.entries({
       ...process.env,
       NO_AT_BRIDGE: "1",
       XDG_DATA_HOME: path.join(home, "data"),
@@ -158,7 +158,10 @@ export async function launch({
       REELWISE_TEST_PICKS: picks,
       ...(desktop ? { DBUS_SESSION_BUS_ADDRESS: desktop.address } : {}),
       ...env,
-    },
+    }).filter(([, value]) => value !== null),
+  );
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: driverEnv,
     stdio: ["ignore", "ignore", "inherit"],
   });
   let driver;

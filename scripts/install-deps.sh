@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   nlohmann-json3-dev zlib1g-dev libgtest-dev googletest
-  ffmpeg xvfb xauth x11-apps webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign
+  ffmpeg xvfb xauth x11-apps x11-utils libxtst-dev webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign
   xz-utils zip curl
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

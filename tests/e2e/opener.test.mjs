@@ -1,0 +1,88 @@
+// The opener hands addresses and folders to the desktop's default handlers. A stand-in handler,
+// registered for web addresses and folders in the app's throwaway data folder, writes down what
+// it was given.
+import assert from "node:assert/strict";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { after, before, describe, test } from "node:test";
+import { launch } from "./harness.mjs";
+
+async function installHandler(home) {
+  const applications = path.join(home, "data", "applications");
+  const log = path.join(home, "opened");
+  await mkdir(applications, { recursive: true });
+  const handler = path.join(home, "handler.sh");
+  await writeFile(log, "");
+  await writeFile(handler, `#!/bin/sh\necho "$1" >> '${log}'\n`, { mode: 0o755 });
+  await writeFile(
+    path.join(applications, "e2e-handler.desktop"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=E2E handler",
+      `Exec=${handler} %u`,
+      "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;",
+      "",
+    ].join("\n"),
+  );
+  const defaults = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto", "inode/directory"]
+    .map((type) => `${type}=e2e-handler.desktop`);
+  await writeFile(path.join(applications, "mimeapps.list"), ["[Default Applications]", ...defaults, ""].join("\n"));
+  return log;
+}
+
+async function opened(log, count) {
+  for (let i = 0; i < 50; i++) {
+    const lines = (await readFile(log, "utf8")).split("\n").filter(Boolean);
+    if (lines.length >= count) return lines;
+    await sleep(100);
+  }
+  return (await readFile(log, "utf8")).split("\n").filter(Boolean);
+}
+
+describe("the opener", () => {
+  let app;
+  let log;
+  before(async () => {
+    app = await launch({ env: { XDG_CONFIG_HOME: "/nonexistent-e2e-config" } });
+    log = await installHandler(app.home);
+  });
+  after(() => app?.close());
+
+  test("opener.open_url hands a web address to the default handler", async () => {
+    const result = await app.invoke("opener.open_url", { url: "https://example.com/privacy" });
+    assert.equal(result.ok, true, result.error);
+    assert.deepEqual(await opened(log, 1), ["https://example.com/privacy"]);
+  });
+
+  test("a target=_blank link opens in the default handler; a plain link to elsewhere does not", async () => {
+    await writeFile(log, "");
+    await app.driver.executeScript(
+      `for (const [id, target] of [["plain", ""], ["blank", "_blank"]]) {
+         const link = document.createElement("a");
+         link.id = id;
+         link.href = "https://example.com/" + id;
+         link.target = target;
+         link.textContent = id;
+         document.body.append(link);
+       }`,
+    );
+    await app.driver.findElement({ id: "plain" }).click();
+    await app.driver.findElement({ id: "blank" }).click();
+    assert.deepEqual(await opened(log, 1), ["https://example.com/blank"]);
+    await sleep(500);
+    assert.deepEqual(await opened(log, 2), ["https://example.com/blank"]);
+    assert.equal(await app.driver.getCurrentUrl(), "app://localhost/index.html");
+  });
+
+  test("opener.reveal falls back to opening the file's folder without a file manager", async () => {
+    await writeFile(log, "");
+    const file = path.join(app.home, "out", "clip.mp4");
+    await mkdir(path.dirname(file));
+    await writeFile(file, "");
+    const result = await app.invoke("opener.reveal", { path: file });
+    assert.equal(result.ok, true, result.error);
+    assert.deepEqual(await opened(log, 1), [path.dirname(file)]);
+  });
+});

@@ -88,7 +88,13 @@ function stopDriver(driverProcess) {
   } catch {
     // no children left
   }
-  for (const pid of children) process.kill(Number(pid));
+  for (const pid of children) {
+    try {
+      process.kill(Number(pid));
+    } catch {
+      // it ended in the meantime
+    }
+  }
   driverProcess.kill();
 }
 

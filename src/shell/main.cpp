@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "lib/config.h"
+#include "net/http_client.h"
 #include "platform/dirs.h"
 #include "shell/app.h"
 #include "shell/automation.h"
 
 int main(int argc, char** argv) {
   using namespace reelwise;
+  net::init_http();  // before any thread starts: the HTTP library's set-up is not thread-safe
   g_set_prgname(config::kAppId);
   if (!gtk_init_check(&argc, &argv)) {
     std::fputs("Reelwise could not start: no display is available\n", stderr);

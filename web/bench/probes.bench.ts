@@ -8,22 +8,15 @@ import { createQueue } from "../src/conversion/queue";
 import { appReporting } from "../src/conversion/reporting";
 import { makeClip, tempFolder } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
+import { PROBE_ARGS } from "../src/conversion/run";
 import { report } from "./figures";
 
 const flag = process.argv.indexOf("--files");
 const count = flag < 0 ? 1000 : Number(process.argv[flag + 1]);
-const probeArgs = [
-  "-v",
-  "error",
-  "-print_format",
-  "json",
-  "-show_entries",
-  "format=duration,size,bit_rate:stream=codec_type,codec_name,width,height,bit_rate",
-];
 
 function bareProbe(path: string): Promise<void> {
   return new Promise((resolve, reject) => {
-    const child = spawn("/usr/bin/ffprobe", [...probeArgs, path], { stdio: ["ignore", "pipe", "pipe"] });
+    const child = spawn("/usr/bin/ffprobe", [...PROBE_ARGS, path], { stdio: ["ignore", "pipe", "pipe"] });
     child.stdout.resume();
     child.stderr.resume();
     child.once("error", reject);

@@ -29,7 +29,8 @@ export const unknownProbe: ProbeRecord = Object.freeze({
   audio: null,
 });
 
-const probeArgs = [
+// The probe command line before the file path.
+export const PROBE_ARGS = [
   "-v",
   "error",
   "-print_format",
@@ -70,7 +71,7 @@ export async function runEngine(
 // Never fails: anything the engine cannot read yields the record of zeros and nulls.
 export async function probeFile(host: EngineHost, path: string): Promise<ProbeRecord> {
   try {
-    const result = await runEngine(host, "ffprobe", [...probeArgs, path]);
+    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, path]);
     return probeRecordOf(result.stdout);
   } catch {
     return { ...unknownProbe };

@@ -4,9 +4,8 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
 import { test } from "node:test";
-import { binary, launch } from "./harness.mjs";
+import { binary, launch, until } from "./harness.mjs";
 
 function pids(pattern) {
   try {
@@ -14,14 +13,6 @@ function pids(pattern) {
   } catch {
     return [];
   }
-}
-
-async function until(condition, what) {
-  for (let i = 0; i < 100; i++) {
-    if (condition()) return;
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting until ${what}`);
 }
 
 test("closing the window ends the engine and removes the partial output", async () => {
@@ -39,10 +30,10 @@ test("closing the window ends the engine and removes the partial output", async 
       ["-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "120",
         "-c:v", "libx264", "-preset", "ultrafast", output],
     );
-    await until(() => existsSync(output) && pids(output).length === 1, "the engine writes");
+    await until(() => existsSync(output) && pids(output).length === 1, "the engine writes", 10_000);
 
     await app.driver.close();
-    await until(() => pids(`${binary} --automation`).length === 0, "the app has ended");
+    await until(() => pids(`${binary} --automation`).length === 0, "the app has ended", 10_000);
     assert.deepEqual(pids(output), []);
     assert.equal(existsSync(output), false);
   } finally {

@@ -2,24 +2,15 @@
 // what the person pressed.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, test } from "node:test";
-import { binary, launch } from "./harness.mjs";
+import { helperProgram, launch, until } from "./harness.mjs";
 
-const pressKey = path.join(path.dirname(binary), "../../tests/e2e/press_key");
+const pressKey = helperProgram("press_key");
 
 function windowsTitled(title) {
   return execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).split(`"${title}"`)
     .length - 1;
-}
-
-async function until(condition, what) {
-  for (let i = 0; i < 50; i++) {
-    if (await condition()) return;
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting until ${what}`);
 }
 
 // Starts a call without waiting; its outcome lands in window.__answer.

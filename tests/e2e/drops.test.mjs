@@ -2,12 +2,11 @@
 // real paths. A helper window drags them with a simulated pointer.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import path from "node:path";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
-import { binary, launch } from "./harness.mjs";
+import { helperProgram, launch } from "./harness.mjs";
 
-const dragSource = path.join(path.dirname(binary), "../../tests/e2e/drag_source");
+const dragSource = helperProgram("drag_source");
 
 async function drag(mode, paths) {
   // The window sits at the screen's top left corner; aim at its middle.

@@ -1,5 +1,6 @@
 // Starts the real Reelwise window under WebKitWebDriver and drives it with selenium-webdriver.
 // See README.md beside this file.
+import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -18,6 +19,20 @@ const http = require("selenium-webdriver/http");
 export const binary = path.resolve(
   process.env.REELWISE_BINARY ?? path.join(root, "build/test/src/shell/reelwise"),
 );
+
+/** One of the helper programs built beside the test build (fake_portal, press_key, drag_source). */
+export function helperProgram(name) {
+  return path.join(path.dirname(binary), "../../tests/e2e", name);
+}
+
+/** Checks `condition` (may return a promise) every 100 ms; fails the test after `timeoutMs`. */
+export async function until(condition, what, timeoutMs = 5000) {
+  for (let waited = 0; waited < timeoutMs; waited += 100) {
+    if (await condition()) return;
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting until ${what}`);
+}
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -66,7 +81,7 @@ function startAndWaitFor(command, args, line, options = {}) {
 async function startPortal(colorScheme) {
   const bus = await startAndWaitFor("dbus-daemon", ["--session", "--nofork", "--print-address=1"], /^unix:/);
   const address = bus.match.trim();
-  const fakePortal = path.join(path.dirname(binary), "../../tests/e2e/fake_portal");
+  const fakePortal = helperProgram("fake_portal");
   try {
     const portal = await startAndWaitFor(fakePortal, [String(colorScheme)], /^ready$/, {
       env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },

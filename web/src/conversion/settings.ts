@@ -78,17 +78,18 @@ export interface ConversionSettings {
 }
 
 /** The mode-independent values that the argument builder, summary and queue read. */
-export interface ResolvedSettings {
-  trimStart: number;
-  trimEnd: number;
-  hardware: boolean;
-  keepMetadata: boolean;
-  outDir: string | null;
-  suffix: string;
-  video: VideoSettings;
-  audio: AudioSettings;
-  image: ImageSettings;
-}
+export type ResolvedSettings = Pick<
+  ConversionSettings,
+  | "trimStart"
+  | "trimEnd"
+  | "hardware"
+  | "keepMetadata"
+  | "outDir"
+  | "suffix"
+  | "video"
+  | "audio"
+  | "image"
+>;
 
 export const DEFAULT_SETTINGS: Readonly<ConversionSettings> = {
   mode: "simple",

@@ -180,7 +180,7 @@ function audioTarget({ kind, target, probe, plan, seconds }: Context): Outcome {
   return {
     rows,
     estimate: {
-      bytes: ((rate * 1000) / 8) * seconds,
+      bytes: rate * BYTES_PER_KBIT * seconds,
       target: kind === "audio" && Boolean(plan.audio.targetMb),
     },
   };

@@ -59,8 +59,8 @@ const SOFTWARE_ENCODERS: Readonly<Record<string, string>> = {
   prores: "prores_ks",
 };
 
-// Codecs whose size is set by the codec itself, not by a bitrate.
-const FIXED_QUALITY_CODECS: readonly string[] = ["ffv1", "prores"];
+/** Codecs whose size is set by the codec itself, not by a bitrate. */
+export const FIXED_QUALITY_CODECS: readonly string[] = ["ffv1", "prores"];
 
 interface KbpsRange {
   low: number;
@@ -93,7 +93,8 @@ const AUDIO_CONTAINER_EXTRAS: Readonly<Record<string, readonly string[]>> = {
   mxf: ["-ar", "48000"],
 };
 
-const ICO_SIDE = 256;
+/** Icons are at most this many pixels on their longest side. */
+export const ICO_SIDE = 256;
 
 export function buildArgs(request: RunRequest): string[] {
   const { plan, duration } = request;

@@ -2,6 +2,8 @@
 // follows the argument builder closely so that the summary tells the truth about the run.
 import { mark, t } from "../i18n/translate";
 import {
+  FIXED_QUALITY_CODECS,
+  ICO_SIDE,
   audioKbpsFor,
   keptSeconds,
   sentAudioKbps,
@@ -60,7 +62,6 @@ export interface SummaryFile {
 }
 
 const BYTES_PER_MB = 1_048_576;
-const ICO_SIDE = 256;
 const COPIED_SOUND_KBPS = 128;
 const LOSSLESS_SOUND_KBPS = 1411;
 const LEAST_VIDEO_KBPS = 100;
@@ -268,7 +269,7 @@ function videoEstimate(input: VideoSizeInput): SizeEstimate | null {
   const { key, probe, plan, seconds, soundKbps, size, hardware } = input;
   const { video } = plan;
   const bytesAt = (videoKbps: number) => (videoKbps + soundKbps) * BYTES_PER_KBIT * seconds;
-  const fixedQuality = key === "prores" || key === "ffv1";
+  const fixedQuality = FIXED_QUALITY_CODECS.includes(key);
   if (video.rate === "size" && key !== "copy" && !fixedQuality) {
     const kbps = videoKbpsFor(video.targetMb, seconds, soundKbps, probe.kbps);
     const unlowered = videoKbpsFor(video.targetMb, seconds, soundKbps, 0);

@@ -41,10 +41,10 @@ export interface RunRequest {
 }
 
 /** Codec keys encoded as 4:2:0, the form every player takes. */
-export const YUV420_CODECS: readonly string[] = ["h264", "hevc", "vp9", "av1"];
+const YUV420_CODECS: readonly string[] = ["h264", "hevc", "vp9", "av1"];
 
 /** Containers of the MP4 family: HEVC gets the hvc1 tag, the index moves to the front. */
-export const MP4_FAMILY: readonly string[] = ["mp4", "mov", "m4v"];
+const MP4_FAMILY: readonly string[] = ["mp4", "mov", "m4v"];
 
 /** Kilobits in one MB of 1,048,576 bytes. */
 const KBIT_PER_MB = 8192;

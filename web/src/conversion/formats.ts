@@ -49,7 +49,7 @@ export const ALIASES: Readonly<Record<string, string>> = {
 };
 
 /** Video codec key per container when the codec choice is automatic; others get `h264`. */
-export const DEFAULT_VIDEO_CODECS: Readonly<Record<string, string>> = {
+const DEFAULT_VIDEO_CODECS: Readonly<Record<string, string>> = {
   webm: "vp9",
   ogv: "libtheora",
   wmv: "wmv2",
@@ -94,7 +94,7 @@ export const AUDIO_ENCODERS: Readonly<Record<string, string>> = {
 };
 
 /** Containers whose sound is uncompressed or lossless: no audio bitrate applies to them. */
-export const LOSSLESS: readonly string[] = [
+const LOSSLESS: readonly string[] = [
   "wav", "flac", "aiff", "wv", "tta", "caf", "au", "w64", "mxf",
 ];
 

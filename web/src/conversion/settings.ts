@@ -129,23 +129,23 @@ export interface QualityLevel {
   maxSide: number;
 }
 
-export const PRESETS: Readonly<Record<Preset, QualityLevel>> = {
+const PRESETS: Readonly<Record<Preset, QualityLevel>> = {
   best: { crf: 19, height: 0, kbps: 256, quality: 92, maxSide: 0 },
   balanced: { crf: 23, height: 0, kbps: 192, quality: 85, maxSide: 0 },
   small: { crf: 28, height: 1080, kbps: 128, quality: 75, maxSide: 2560 },
 };
 
-export const STRENGTHS: Readonly<Record<Strength, QualityLevel>> = {
+const STRENGTHS: Readonly<Record<Strength, QualityLevel>> = {
   light: { crf: 25, height: 0, kbps: 160, quality: 82, maxSide: 0 },
   medium: { crf: 28, height: 1080, kbps: 128, quality: 72, maxSide: 2560 },
   strong: { crf: 32, height: 720, kbps: 96, quality: 60, maxSide: 1920 },
 };
 
 /** Name ending of every output of the simple compress task. */
-export const COMPRESSED_SUFFIX = " (compressed)";
+const COMPRESSED_SUFFIX = " (compressed)";
 
 /** Video codecs offered per video format, in the order offered. */
-export const CODEC_CHOICES: Readonly<Record<string, readonly VideoCodec[]>> = {
+const CODEC_CHOICES: Readonly<Record<string, readonly VideoCodec[]>> = {
   mov: ["auto", "h264", "hevc", "prores", "copy"],
   mp4: ["auto", "h264", "hevc", "av1", "copy"],
   m4v: ["auto", "h264", "hevc", "av1", "copy"],
@@ -158,7 +158,7 @@ export const CODEC_CHOICES: Readonly<Record<string, readonly VideoCodec[]>> = {
 const OTHER_CODEC_CHOICES: readonly VideoCodec[] = ["auto", "copy"];
 
 /** Uncompressed or lossless audio, which the choice `smaller` turns into MP3. */
-export const SHRINK_TO_MP3: readonly string[] = [
+const SHRINK_TO_MP3: readonly string[] = [
   "wav", "aiff", "au", "w64", "flac", "wv", "tta", "caf", "alac", "aifc", "dsf", "dff", "ape",
 ];
 

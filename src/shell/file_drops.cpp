@@ -30,7 +30,7 @@ FileDrops::FileDrops(WebKitWebView* view, EventSink& events)
 }
 
 FileDrops::~FileDrops() {
-  if (leave_source_ != 0) g_source_remove(leave_source_);
+  cancel_leave();
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
@@ -46,10 +46,7 @@ gboolean FileDrops::on_motion(GtkWidget*, GdkDragContext* context, gint x, gint 
     if (!self->is_file_drag(context)) return FALSE;
     self->begin(context, time);
   }
-  if (self->leave_source_ != 0) {
-    g_source_remove(self->leave_source_);
-    self->leave_source_ = 0;
-  }
+  self->cancel_leave();
   self->point_ = {static_cast<double>(x), static_cast<double>(y)};
   if (self->have_paths_) emit_drag_over(self->events_, self->point_);
   gdk_drag_status(context, GDK_ACTION_COPY, time);
@@ -77,10 +74,7 @@ gboolean FileDrops::on_drop(GtkWidget*, GdkDragContext* context, gint x, gint y,
                             gpointer data) {
   auto* self = static_cast<FileDrops*>(data);
   if (context != self->context_) return FALSE;
-  if (self->leave_source_ != 0) {
-    g_source_remove(self->leave_source_);
-    self->leave_source_ = 0;
-  }
+  self->cancel_leave();
   self->point_ = {static_cast<double>(x), static_cast<double>(y)};
   self->drop_pending_ = true;
   self->drop_time_ = time;
@@ -110,6 +104,12 @@ void FileDrops::finish_drop(guint time) {
   emit_drag_drop(events_, paths_, point_);
   gtk_drag_finish(context_, TRUE, FALSE, time);
   reset();
+}
+
+void FileDrops::cancel_leave() {
+  if (leave_source_ == 0) return;
+  g_source_remove(leave_source_);
+  leave_source_ = 0;
 }
 
 void FileDrops::reset() {

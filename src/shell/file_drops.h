@@ -31,6 +31,8 @@ class FileDrops {
   bool is_file_drag(GdkDragContext* context) const;
   void begin(GdkDragContext* context, guint time);
   void finish_drop(guint time);
+  // Drops the leave still waiting to be settled, if any: the drag went on.
+  void cancel_leave();
   void reset();
 
   GtkWidget* view_;

@@ -1,6 +1,4 @@
 // The only module that touches the global the host shell injects into the page.
-export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
-
 interface Bridge {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;

@@ -9,8 +9,11 @@ import {
   kindOf,
   type Kind,
 } from "./formats";
+import type { TextStore } from "../prefs";
 import { readStoredSettings } from "./stored-settings";
 import { roundHalfUp } from "./numbers";
+
+export type { TextStore };
 
 export type Mode = "simple" | "advanced";
 export type Task = "convert" | "compress";
@@ -163,12 +166,6 @@ const SHRINK_TO_MP3: readonly string[] = [
 ];
 
 const SETTINGS_KEY = "settings";
-
-/** Any key–value store of texts; localStorage in the app. */
-export interface TextStore {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-}
 
 /** The stored settings over the defaults; broken or earlier-layout text gives the defaults. */
 export function loadSettings(store: TextStore): ConversionSettings {

@@ -1,11 +1,13 @@
 #include "ffmpeg/runner.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <filesystem>
 #include <thread>
 #include <utility>
 
+#include "ffmpeg/platform_key.h"
 #include "lib/lines.h"
 #include "lib/utf8.h"
 #include "platform/dirs.h"
@@ -14,16 +16,12 @@
 namespace reelwise::ffmpeg {
 namespace {
 
-constexpr std::array kPrograms{"ffmpeg", "ffprobe"};
 constexpr std::size_t kReadBuffer = 8192;
 constexpr std::size_t kStdoutCap = 65536;
 constexpr std::size_t kStderrTailLines = 15;
 
 bool is_engine_program(const std::string& program) {
-  for (const char* accepted : kPrograms) {
-    if (program == accepted) return true;
-  }
-  return false;
+  return std::ranges::find(kEnginePrograms, program) != std::ranges::end(kEnginePrograms);
 }
 
 // The installed engine when there is one, else the program found on this computer.

@@ -2,7 +2,6 @@
 // the peak resident memory the install added, and how fast it downloads and hashes compared
 // with `curl -s URL | sha256sum`.
 //   install_throughput [rounds]   (default 3; the best round of each counts)
-#include <sodium.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ffmpeg/installer.h"
 #include "ffmpeg/platform_key.h"
@@ -40,21 +40,6 @@ long status_kb(const std::string& field) {
 
 // Lets VmHWM start again from the current resident size.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-std::string sha256_of(const fs::path& file) {
-  crypto_hash_sha256_state state;
-  crypto_hash_sha256_init(&state);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> piece(1 << 20);
-  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
-    crypto_hash_sha256_update(&state, reinterpret_cast<unsigned char*>(piece.data()), in.gcount());
-  }
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&state, digest);
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
 
 // ffmpeg, ffprobe and 150 MiB of bytes that do not compress, stored uncompressed in a ZIP.
 fs::path build_archive(const fs::path& work, const fs::path& served) {
@@ -99,7 +84,7 @@ int main(int argc, char** argv) {
                           {"platforms",
                            {{reelwise::ffmpeg::kPlatformKey,
                              {{{"url", url},
-                               {"sha256", sha256_of(archive)},
+                               {"sha256", reelwise::testing::sha256_of(archive)},
                                {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}}}}}}}}}}}});
   double size_mb = static_cast<double>(fs::file_size(archive)) / 1e6;
   std::printf("archive: %.1f MB (ZIP, stored) on %s\n", size_mb, service.url().c_str());

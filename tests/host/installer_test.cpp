@@ -1,7 +1,6 @@
 #include "ffmpeg/installer.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -47,16 +46,6 @@ struct Event {
 };
 
 void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
-std::string sha256_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
 
 std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -641,7 +630,6 @@ TEST_F(EngineInstall, TheCommandsAnswerAndEmitTheirRecordsWithKeysInOrder) {
   EXPECT_EQ(status.value().dump(),
             R"({"source":"app","version":")" + std::string(kVersion) + "\"}");
 }
-
 
 TEST_F(EngineInstall, ClosingEndsAStalledDownloadAndKeepsTheWorkingEngine) {
   serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});

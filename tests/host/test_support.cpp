@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <sodium.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -22,6 +23,21 @@ TempDir::~TempDir() {
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string sha256_of(const std::filesystem::path& file) {
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> piece(1 << 20);
+  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+    crypto_hash_sha256_update(&state, reinterpret_cast<unsigned char*>(piece.data()), in.gcount());
+  }
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }
 
 StandInEngine::StandInEngine() {

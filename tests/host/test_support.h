@@ -28,6 +28,10 @@ class TempDir {
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// The SHA-256 digest of the file's bytes, as 64 lowercase hexadecimal digits. Reads the file
+// piece by piece, so a large archive is never held in memory.
+std::string sha256_of(const std::filesystem::path& file);
+
 // Points this test process's data folder at a temp folder whose engine folder holds the stand-in
 // program under both engine names, and PATH at an empty folder, so nothing else is found.
 class StandInEngine {

@@ -12,13 +12,13 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
+import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
 import { appReporting, type Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeClip, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 
-const noEncoders = { h264: null, hevc: null };
 const folders: string[] = [];
 const cleanups: (() => void)[] = [];
 

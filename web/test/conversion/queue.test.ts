@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { noEncoders } from "../../src/conversion/encoders";
 import {
   createQueue,
   detailText,
@@ -10,7 +11,6 @@ import type { Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { probeJson, ScriptedHost, type RunCall, type Script } from "./scripted-host";
 
-const noEncoders = { h264: null, hevc: null };
 const convert = { settings: DEFAULT_SETTINGS, encoders: noEncoders };
 
 // A gate a scripted run waits at until the test opens it.

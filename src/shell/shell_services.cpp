@@ -1,7 +1,6 @@
 #include "shell/shell_services.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <span>
 #include <string>

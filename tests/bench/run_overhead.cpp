@@ -15,6 +15,7 @@
 
 #include "ffmpeg/runner.h"
 #include "platform/process.h"
+#include "test_support.h"
 
 extern char** environ;
 
@@ -60,17 +61,16 @@ double seconds_of(Run&& run) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  std::string pattern = (fs::temp_directory_path() / "reelwise-bench-XXXXXX").string();
-  fs::path work = mkdtemp(pattern.data());
+  reelwise::testing::TempDir work;
   // An engine installed for the user would be preferred by the runner; measure Debian's.
-  setenv("XDG_DATA_HOME", work.c_str(), 1);
+  setenv("XDG_DATA_HOME", work.path().c_str(), 1);
   auto program = reelwise::platform::search_program("ffmpeg");
   if (!program) {
     std::fprintf(stderr, "ffmpeg not found: %s\n", program.error().c_str());
     return 1;
   }
 
-  fs::path clip = work / "clip.mkv";
+  fs::path clip = work.path() / "clip.mkv";
   std::printf("generating a 20 s 720p testsrc2 clip with %s\n", program.value().c_str());
   if (run_directly(program.value(), {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
                                      "testsrc2=duration=20:size=1280x720:rate=30", "-c:v", "mpeg4",
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                                    "yuv420p",
                                    "-movflags",
                                    "+faststart",
-                                   (work / "out.mp4").string()};
+                                   (work.path() / "out.mp4").string()};
 
   reelwise::ffmpeg::Jobs jobs;
   DroppingSink sink;
@@ -128,6 +128,5 @@ int main(int argc, char** argv) {
   }
   std::printf("run_ffmpeg overhead: runner %.2f s, direct %.2f s, ratio %.4f (target <= 1.01)\n",
               through_runner, direct, through_runner / direct);
-  fs::remove_all(work);
   return 0;
 }

@@ -113,6 +113,12 @@ function stopDriver(driverProcess) {
   driverProcess.kill();
 }
 
+// The app's web process may still be writing its caches there for a moment after the app was
+// told to end; removal is retried while the folder keeps filling.
+function removeHome(home) {
+  return rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+}
+
 function withTimeout(promise, ms, what) {
   let timer;
   const timeout = new Promise((_, reject) => {
@@ -185,15 +191,19 @@ export async function launch({
     env: driverEnv,
     stdio: ["ignore", "ignore", "inherit"],
   });
+  // Ends everything launch started and removes the temp folder.
+  const stopAll = async () => {
+    stopDriver(driverProcess);
+    desktop?.portal.kill();
+    desktop?.bus.kill();
+    await removeHome(home);
+  };
   let driver;
   try {
     await waitForDriver(url, driverProcess);
     driver = await withTimeout(newSession(url, args), startTimeout, "no WebDriver session");
   } catch (error) {
-    stopDriver(driverProcess);
-    desktop?.portal.kill();
-    desktop?.bus.kill();
-    await rm(home, { recursive: true, force: true });
+    await stopAll();
     throw error;
   }
 
@@ -217,10 +227,7 @@ export async function launch({
     },
     async close() {
       await driver.quit().catch(() => {});
-      stopDriver(driverProcess);
-      desktop?.portal.kill();
-      desktop?.bus.kill();
-      await rm(home, { recursive: true, force: true });
+      await stopAll();
     },
   };
   return app;

@@ -38,7 +38,6 @@ class StandInEngine {
  public:
   StandInEngine();
   std::filesystem::path engine_dir() const;
-  const TempDir& data_home() const { return data_home_; }
 
  private:
   TempDir data_home_;

@@ -1,7 +1,7 @@
 # The two commands that matter: `make run` and `make test`. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps build build-test format
+.PHONY: run test bench screenshots deps build build-test format
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,6 +22,9 @@ test: build-test
 
 bench: build-test
 	bash scripts/bench.sh
+
+screenshots: build-test
+	bash scripts/screenshots.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libgtest-dev googletest
   ffmpeg xvfb xauth x11-apps x11-utils libxtst-dev webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign
   xz-utils zip curl
+  fonts-noto-core
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 

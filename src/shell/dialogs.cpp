@@ -49,6 +49,11 @@ void add_filter(GtkFileChooser* chooser, const FileFilter& filter) {
   GtkFileFilter* gtk_filter = gtk_file_filter_new();
   gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
   for (const auto& extension : filter.extensions) {
+    // "*" stands for every file, names without an extension included.
+    if (extension == "*") {
+      gtk_file_filter_add_pattern(gtk_filter, "*");
+      continue;
+    }
     // Patterns match letter case exactly; accept the extension in any case.
     GCharPtr lower(g_ascii_strdown(extension.c_str(), -1));
     GCharPtr upper(g_ascii_strup(extension.c_str(), -1));

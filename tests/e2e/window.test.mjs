@@ -15,10 +15,10 @@ describe("the main window", () => {
 
   test("shows the page from the embedded origin", async () => {
     const page = await app.driver.executeScript(
-      "return { href: location.href, origin: location.origin, heading: document.querySelector('h1')?.textContent }",
+      "return { href: location.href, origin: location.origin, title: document.title }",
     );
     assert.equal(page.href, "app://localhost/index.html");
-    assert.equal(page.heading, "Reelwise");
+    assert.equal(page.title, "Reelwise");
   });
 
   test("the page cannot reach a server on 127.0.0.1 by itself", async () => {

@@ -1,22 +1,22 @@
 import { render } from "preact";
-import { useEffect, useState } from "preact/hooks";
-import { appVersion } from "./host/app";
-import "./style.css";
+import { createAppWindow } from "./app/window";
+import { appShell } from "./app/shell";
+import { App } from "./views/app";
+import "./look/look.css";
+import "./views/views.css";
 
-// Stands in for the views until they exist.
-function Placeholder() {
-  const [version, setVersion] = useState("");
-  useEffect(() => {
-    appVersion().then(setVersion, () => setVersion(""));
-  }, []);
-  return (
-    <main class="placeholder">
-      <h1>Reelwise</h1>
-      <p>Drop videos, audio files or images here.</p>
-      {version && <p class="version">Version {version}</p>}
-    </main>
-  );
-}
+const shell = appShell();
+const win = createAppWindow(shell);
+// Shortcuts and drops act on every screen, from the start.
+window.addEventListener("keydown", win.onKey);
+shell.onFileDrag(win.onDrag);
+// A drop nobody takes would make the web view open the file.
+for (const type of ["dragover", "drop"]) window.addEventListener(type, (event) => event.preventDefault());
+
+// Under WebDriver the end-to-end tests reach the window's actions, for example to change the
+// language before the preferences dialog exists to do it.
+if (navigator.webdriver) Object.assign(window, { __app: win });
 
 const root = document.getElementById("app");
-if (root) render(<Placeholder />, root);
+if (root) render(<App win={win} />, root);
+void win.start();

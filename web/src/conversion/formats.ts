@@ -38,6 +38,17 @@ export const READ_ONLY: Readonly<Record<Kind, readonly string[]>> = {
   ],
 };
 
+/**
+ * The extensions the add-files dialog filters on: every writable format and the read-only ones
+ * people most often have. Adding accepts every listed extension, whichever way a file arrives.
+ */
+export const OPEN_DIALOG_EXTENSIONS: readonly string[] = [
+  ...WRITABLE.video,
+  ...WRITABLE.audio,
+  ...WRITABLE.image,
+  "mpeg", "m4b", "weba", "aif", "jpeg", "tif", "heic", "heif",
+];
+
 /** Other names of writable formats. */
 export const ALIASES: Readonly<Record<string, string>> = {
   jpeg: "jpg",

@@ -3,7 +3,7 @@
 import type { EngineHost } from "../host/types";
 import { buildArgs, keptSeconds, type HardwareEncoders } from "./args";
 import { folderOf } from "./formats";
-import { itemsFor, pendingItems, skipNotice, type QueueItem } from "./queue-items";
+import { itemsFor, pendingItems, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
 import type { Reporting } from "./reporting";
 import {
@@ -25,7 +25,7 @@ import {
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
 
-export { pendingItems, type ItemState, type QueueItem } from "./queue-items";
+export { pendingItems, skipNotice, type ItemState, type QueueItem } from "./queue-items";
 export { detailText, scrubError } from "./report-texts";
 
 export interface RunPosition {
@@ -41,7 +41,9 @@ export interface QueueState {
   // The id of the item being converted.
   current: string | null;
   position: RunPosition | null;
-  skipNotice: string;
+  // How many files the last adding skipped; the notice is worded when shown, in the language of
+  // that moment.
+  skipped: number;
 }
 
 // What a run works with, fixed when Convert is pressed.
@@ -58,6 +60,8 @@ export interface QueueDeps {
 export interface Queue {
   store: Store<QueueState>;
   addFiles(paths: readonly string[]): Promise<void>;
+  // Probes these items again, for example once an engine exists for items added before.
+  probeItems(ids: readonly string[]): Promise<void>;
   removeItems(ids: Iterable<string>): void;
   clearFinished(): void;
   dismissNotice(): void;
@@ -82,7 +86,7 @@ const emptyState: QueueState = {
   stopping: false,
   current: null,
   position: null,
-  skipNotice: "",
+  skipped: 0,
 };
 
 export function createQueue({ host, reporting }: QueueDeps): Queue {
@@ -99,18 +103,23 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         : state,
     );
 
-  // Probes run one after another; an item removed before its turn is not probed.
   async function addFiles(paths: readonly string[]): Promise<void> {
     const added = itemsFor(paths, store.get().items, nextId);
     store.update((state) => ({
       ...state,
       items: [...state.items, ...added.items],
-      skipNotice: skipNotice(added.skipped),
+      skipped: added.skipped,
     }));
-    for (const { id, path } of added.items) {
-      if (!find(id)) continue;
-      const probe = await probeFile(host, path);
-      changeItem(id, (item) => ({ ...item, probe }));
+    await probeItems(added.items.map((item) => item.id));
+  }
+
+  // Probes run one after another; an item removed before its turn is not probed.
+  async function probeItems(ids: readonly string[]): Promise<void> {
+    for (const id of ids) {
+      const item = find(id);
+      if (!item) continue;
+      const probe = await probeFile(host, item.path);
+      changeItem(id, (current) => ({ ...current, probe }));
     }
   }
 
@@ -130,7 +139,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   }
 
   function dismissNotice(): void {
-    patch({ skipNotice: "" });
+    patch({ skipped: 0 });
   }
 
   async function startQueue({ settings, encoders }: RunSetup): Promise<void> {
@@ -225,5 +234,5 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     }
   }
 
-  return { store, addFiles, removeItems, clearFinished, dismissNotice, startQueue, stopQueue };
+  return { store, addFiles, probeItems, removeItems, clearFinished, dismissNotice, startQueue, stopQueue };
 }

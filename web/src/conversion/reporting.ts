@@ -9,9 +9,16 @@ export interface Reporting {
   errorReport(scrubbedError: string): void;
 }
 
+// What the whole app reports: the queue's events, and at every start-up the first-start check
+// followed by the "open" event.
+export interface AppReporting extends Reporting {
+  startUp(): void;
+}
+
 // The reporting the app's queue is given. It sends nothing until sending to the service is
 // built; this is the one place to replace.
-export const appReporting: Reporting = {
+export const appReporting: AppReporting = {
+  startUp: () => undefined,
   usageEvent: () => undefined,
   errorReport: () => undefined,
 };

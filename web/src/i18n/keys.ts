@@ -25,6 +25,7 @@ export const KEYS = [
   "FFmpeg was downloaded but does not run on this computer. Contact us from {host}.",
   "Failed",
   "Feedback",
+  "Files",
   "Files stay on this computer. Nothing is uploaded.",
   "Finish setting up Reelwise",
   "Installing…",

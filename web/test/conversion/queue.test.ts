@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import {
   createQueue,
+  skipNotice,
   detailText,
   scrubError,
   type Queue,
@@ -78,13 +79,13 @@ describe("addFiles", () => {
   it("adds accepted files in order, drops listed ones silently and counts skipped ones", async () => {
     const { queue } = setup(engine());
     await queue.addFiles(["/media/a.mp4", "/media/notes.txt", "/media/Photo.JPEG"]);
-    expect(queue.store.get().skipNotice).toBe(
+    expect(skipNotice(queue.store.get().skipped)).toBe(
       "1 file was skipped: it isn't a video, audio or image file Reelwise can read.",
     );
     await queue.addFiles(["/media/a.mp4", "/media/song.flac", "/media/song.flac"]);
-    expect(queue.store.get().skipNotice).toBe("");
+    expect(skipNotice(queue.store.get().skipped)).toBe("");
     await queue.addFiles(["/media/x.doc", "/media/archive.tar.gz", "/media/a.mp4"]);
-    expect(queue.store.get().skipNotice).toBe(
+    expect(skipNotice(queue.store.get().skipped)).toBe(
       "2 files were skipped: they aren't video, audio or image files Reelwise can read.",
     );
     const items = queue.store.get().items;

@@ -28,6 +28,7 @@ export const es: Table = {
     "FFmpeg se descargó, pero no funciona en este equipo. Escríbenos a través de {host}.",
   "Failed": "Error",
   "Feedback": "Comentarios",
+  "Files": "Archivos",
   "Files stay on this computer. Nothing is uploaded.":
     "Los archivos se quedan en este equipo. No se sube nada.",
   "Finish setting up Reelwise": "Termina de configurar Reelwise",

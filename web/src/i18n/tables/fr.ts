@@ -28,6 +28,7 @@ export const fr: Table = {
     "FFmpeg a été téléchargé mais ne fonctionne pas sur cet ordinateur. Contactez-nous sur {host}.",
   "Failed": "Échec",
   "Feedback": "Avis",
+  "Files": "Fichiers",
   "Files stay on this computer. Nothing is uploaded.":
     "Les fichiers restent sur cet ordinateur. Rien n’est envoyé en ligne.",
   "Finish setting up Reelwise": "Finalisez l’installation de Reelwise",

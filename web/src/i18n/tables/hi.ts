@@ -28,6 +28,7 @@ export const hi: Table = {
     "FFmpeg डाउनलोड हो गया, लेकिन इस कंप्यूटर पर नहीं चलता। {host} के ज़रिए हमसे संपर्क करें।",
   "Failed": "विफल",
   "Feedback": "फ़ीडबैक",
+  "Files": "फ़ाइलें",
   "Files stay on this computer. Nothing is uploaded.":
     "फ़ाइलें इसी कंप्यूटर पर रहती हैं। कुछ भी अपलोड नहीं होता।",
   "Finish setting up Reelwise": "Reelwise का सेटअप पूरा करें",

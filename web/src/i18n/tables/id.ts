@@ -28,6 +28,7 @@ export const id: Table = {
     "FFmpeg sudah diunduh, tetapi tidak berjalan di komputer ini. Hubungi kami melalui {host}.",
   "Failed": "Gagal",
   "Feedback": "Masukan",
+  "Files": "File",
   "Files stay on this computer. Nothing is uploaded.":
     "File tetap di komputer ini. Tidak ada yang diunggah.",
   "Finish setting up Reelwise": "Selesaikan penyiapan Reelwise",

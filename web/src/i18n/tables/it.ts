@@ -28,6 +28,7 @@ export const it: Table = {
     "FFmpeg è stato scaricato ma non funziona su questo computer. Contattaci tramite {host}.",
   "Failed": "Non riuscito",
   "Feedback": "Feedback",
+  "Files": "File",
   "Files stay on this computer. Nothing is uploaded.":
     "I file restano su questo computer. Non viene caricato nulla.",
   "Finish setting up Reelwise": "Completa la configurazione di Reelwise",

@@ -28,6 +28,7 @@ export const pt: Table = {
     "O FFmpeg foi baixado, mas não funciona neste computador. Fale conosco em {host}.",
   "Failed": "Falhou",
   "Feedback": "Feedback",
+  "Files": "Arquivos",
   "Files stay on this computer. Nothing is uploaded.":
     "Os arquivos ficam neste computador. Nada é enviado.",
   "Finish setting up Reelwise": "Conclua a configuração do Reelwise",

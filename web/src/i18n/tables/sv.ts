@@ -28,6 +28,7 @@ export const sv: Table = {
     "FFmpeg laddades ned men fungerar inte på den här datorn. Kontakta oss via {host}.",
   "Failed": "Misslyckades",
   "Feedback": "Feedback",
+  "Files": "Filer",
   "Files stay on this computer. Nothing is uploaded.":
     "Filerna stannar på den här datorn. Inget laddas upp.",
   "Finish setting up Reelwise": "Slutför installationen av Reelwise",

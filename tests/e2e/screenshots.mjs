@@ -1,0 +1,75 @@
+// Saves screenshots of the real window in the states people see most, for a person to look at:
+// node tests/e2e/screenshots.mjs OUTPUT_FOLDER (on a display; scripts/screenshots.sh sets one up).
+import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { launch, until } from "./harness.mjs";
+import { makeAudio, makeImage, makeVideo } from "./media.mjs";
+
+const out = path.resolve(process.argv[2] ?? "build/screenshots");
+await mkdir(out, { recursive: true });
+const media = await mkdtemp(path.join(os.tmpdir(), "reelwise-shots-"));
+
+async function save(app, name) {
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  await writeFile(path.join(out, `${name}.png`), await app.driver.takeScreenshot(), "base64");
+  console.log(`saved ${name}.png`);
+}
+
+const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
+
+// A search path with the WebDriver and no engine on it, so the app finds no engine.
+const noEngine = path.join(media, "bin");
+await mkdir(noEngine);
+await symlink("/usr/bin/WebKitWebDriver", path.join(noEngine, "WebKitWebDriver"));
+
+const files = {
+  long: makeVideo(path.join(media, "Holiday in the mountains.mov"), 40, "1280x720"),
+  clip: makeVideo(path.join(media, "interview.mp4"), 3),
+  song: makeAudio(path.join(media, "voice memo.wav"), 4),
+  photo: makeImage(path.join(media, "photo.png")),
+  notes: path.join(media, "notes.txt"),
+};
+await writeFile(files.notes, "not media");
+
+async function shoot(scheme, suffix) {
+  const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
+  try {
+    await until(() => page(setup, "return !!document.querySelector('.setup')"), "the setup screen shows");
+    await save(setup, `setup-${suffix}`);
+  } finally {
+    await setup.close();
+  }
+
+  const app = await launch({ colorScheme: scheme });
+  try {
+    await until(() => page(app, "return !!document.querySelector('.empty-list')"), "the empty list shows");
+    await save(app, `empty-${suffix}`);
+
+    await app.invoke("test.drop", { paths: [files.clip, files.song, files.photo, files.long, files.notes] });
+    await until(() => page(app, "return document.querySelectorAll('.status-estimate, .status .icon').length >= 3"), "estimates show", 20_000);
+    await page(app, "document.querySelector('.btn-primary').click()");
+    await until(() => page(app, "return !!document.querySelector('.status-running') && /Holiday/.test(document.querySelector('.status-running').closest('.row').textContent)"), "the long video runs", 60_000);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await save(app, `running-${suffix}`);
+    await until(() => page(app, "return !document.querySelector('.status-running')"), "the run ends", 180_000);
+    await page(app, "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
+    await save(app, `finished-${suffix}`);
+    if (suffix === "light") {
+      for (const language of ["fr", "hi"]) {
+        await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+        await save(app, `finished-${language}`);
+      }
+      await page(app, "window.__app.changePrefs({ language: 'system' })");
+    }
+  } finally {
+    await app.close();
+  }
+}
+
+try {
+  await shoot(2, "light");
+  await shoot(1, "dark");
+} finally {
+  await rm(media, { recursive: true, force: true });
+}

@@ -1,0 +1,92 @@
+// Tells the views what changed in the file list. A progress event changes one item's percentage;
+// telling the whole list about it would redraw every row, so such changes reach only the rows
+// that listen to that item, while everything else (items added, removed, probed, finished, the
+// run's position) reaches the listeners of the list's shape.
+import type { QueueItem, QueueState } from "../conversion/queue";
+import type { Store } from "../conversion/store";
+
+export interface Change {
+  // Something besides the percentage of listed items changed.
+  shape: boolean;
+  // The items whose record was replaced, as they are now.
+  items: QueueItem[];
+}
+
+export function changeBetween(before: QueueState, after: QueueState): Change {
+  const shape =
+    before.converting !== after.converting ||
+    before.stopping !== after.stopping ||
+    before.current !== after.current ||
+    before.position !== after.position ||
+    before.skipped !== after.skipped ||
+    before.items.length !== after.items.length;
+  if (shape && before.items.length !== after.items.length)
+    return { shape, items: [...after.items] };
+  const items: QueueItem[] = [];
+  let itemShape = false;
+  after.items.forEach((item, index) => {
+    const old = before.items[index];
+    if (old === item) return;
+    items.push(item);
+    if (old.id !== item.id || !onlyPercentChanged(old, item)) itemShape = true;
+  });
+  return { shape: shape || itemShape, items };
+}
+
+function onlyPercentChanged(a: QueueItem, b: QueueItem): boolean {
+  const keys = new Set([...Object.keys(a), ...Object.keys(b)]) as Set<keyof QueueItem>;
+  for (const key of keys) if (key !== "pct" && a[key] !== b[key]) return false;
+  return true;
+}
+
+export interface ItemFeed {
+  // The list as of the last change of its shape.
+  shape(): QueueState;
+  // The latest record of an item.
+  item(id: string): QueueItem | undefined;
+  onShape(listener: () => void): () => void;
+  onItem(id: string, listener: () => void): () => void;
+}
+
+export function createItemFeed(store: Store<QueueState>): ItemFeed {
+  let shape = store.get();
+  let latest = store.get();
+  let byId = indexById(latest.items);
+  const shapeListeners = new Set<() => void>();
+  const itemListeners = new Map<string, Set<() => void>>();
+
+  store.subscribe((next) => {
+    const change = changeBetween(latest, next);
+    if (change.shape) byId = indexById(next.items);
+    else for (const item of change.items) byId.set(item.id, item);
+    latest = next;
+    if (change.shape) {
+      shape = next;
+      for (const listener of [...shapeListeners]) listener();
+    }
+    for (const { id } of change.items)
+      for (const listener of [...(itemListeners.get(id) ?? [])]) listener();
+  });
+
+  return {
+    shape: () => shape,
+    item: (id) => byId.get(id),
+    onShape(listener) {
+      shapeListeners.add(listener);
+      return () => shapeListeners.delete(listener);
+    },
+    onItem(id, listener) {
+      const listeners = itemListeners.get(id) ?? new Set();
+      itemListeners.set(id, listeners);
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+        if (listeners.size === 0) itemListeners.delete(id);
+      };
+    },
+  };
+}
+
+function indexById(items: readonly QueueItem[]): Map<string, QueueItem> {
+  return new Map(items.map((item) => [item.id, item]));
+}

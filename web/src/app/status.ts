@@ -1,0 +1,53 @@
+// What a row's status cell shows for an item in each state, as plain data for the view.
+import type { QueueItem } from "../conversion/queue";
+import { sizeChangeText, sizeText, type Summary } from "../conversion/summary";
+import { t } from "../i18n/translate";
+
+export type Status =
+  | { kind: "running"; pct: number }
+  | { kind: "done"; size: string; change: string }
+  | { kind: "failed" }
+  | { kind: "stopped" }
+  | { kind: "refused"; reason: string }
+  | { kind: "target"; from: string; to: string; estimate: string }
+  | { kind: "none" };
+
+export function statusOf(item: QueueItem, summary: Summary | null): Status {
+  switch (item.state) {
+    case "running":
+      return { kind: "running", pct: Math.floor(item.pct) };
+    case "done": {
+      const outSize = item.outSize ?? 0;
+      return {
+        kind: "done",
+        size: sizeText(outSize),
+        change: sizeChangeText(item.probe?.size ?? 0, outSize),
+      };
+    }
+    case "failed":
+      return { kind: "failed" };
+    case "stopped":
+      return { kind: "stopped" };
+    case "ready":
+      return readyStatus(item, summary);
+  }
+}
+
+function readyStatus(item: QueueItem, summary: Summary | null): Status {
+  if (summary === null) return { kind: "none" };
+  if ("reason" in summary) return { kind: "refused", reason: summary.reason };
+  const { estimate } = summary;
+  const size = estimate ? sizeText(estimate.bytes) : "";
+  return {
+    kind: "target",
+    from: item.from.toUpperCase(),
+    to: summary.ext.toUpperCase(),
+    estimate: size === "" || estimate?.target ? size : `\u2248${size}`,
+  };
+}
+
+/** A row's tooltip: how to show a finished file, else the error of a failed one. */
+export function rowTooltip(item: QueueItem): string | undefined {
+  if (item.state === "done") return t("Double-click to show the file");
+  return item.error;
+}

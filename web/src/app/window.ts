@@ -1,0 +1,291 @@
+// The main window's state and everything the user can do in it. Views render this state and call
+// these actions; nothing here draws.
+import type { HardwareEncoders } from "../conversion/args";
+import { detectEncoders, noEncoders, type Platform } from "../conversion/encoders";
+import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
+import { createQueue, pendingItems, type Queue } from "../conversion/queue";
+import {
+  loadSettings,
+  planFormats,
+  resolvePlan,
+  saveSettings,
+  type ConversionSettings,
+  type ResolvedSettings,
+} from "../conversion/settings";
+import { createStore, type Store } from "../conversion/store";
+import type { DragEvent } from "../host/drops";
+import type { InstallProgress } from "../host/types";
+import { applyLanguage, currentLanguage } from "../i18n/current";
+import type { LanguageCode } from "../i18n/languages";
+import { mark, t } from "../i18n/translate";
+import { changePrefs, loadPrefs, type Prefs } from "../prefs";
+import { createItemFeed, type ItemFeed } from "./item-feed";
+import { keyAction, keysGoElsewhere } from "./keys";
+import { platformOf } from "./platform";
+import { windowTitle } from "./run-texts";
+import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Selection } from "./selection";
+import type { Shell } from "./shell";
+
+export type EngineState = "checking" | "missing" | "ready";
+export type FeedbackType = "suggestion" | "bug_report";
+
+export interface WindowState {
+  engine: EngineState;
+  // The version of an engine the program installed itself; null for one found on the computer.
+  engineVersion: string | null;
+  engineDescription: string;
+  appVersion: string;
+  prefs: Prefs;
+  language: LanguageCode;
+  settings: ConversionSettings;
+  // The settings as a run would use them, resolved once per change of the settings.
+  plan: ResolvedSettings;
+  encoders: HardwareEncoders;
+  selection: Selection;
+  // The row that keyboard moves start from.
+  cursor: string | null;
+  dragging: boolean;
+}
+
+export interface AppWindow {
+  state: Store<WindowState>;
+  queue: Queue;
+  feed: ItemFeed;
+  platform: Platform;
+  start(): Promise<void>;
+  chooseFiles(): Promise<void>;
+  addPaths(paths: readonly string[]): Promise<void>;
+  removeSelected(): void;
+  clearFinished(): void;
+  convert(): void;
+  stopRun(): void;
+  press(id: string, toggle: boolean): void;
+  selectAll(): void;
+  deselect(): void;
+  moveCursor(step: 1 | -1, toggle: boolean): void;
+  dismissNotice(): void;
+  reveal(path: string): void;
+  installEngine(onProgress: (progress: InstallProgress) => void): Promise<void>;
+  changeSettings(fields: Partial<ConversionSettings>): void;
+  changePrefs(fields: Partial<Prefs>): void;
+  openFeedback(type: FeedbackType, error?: string): void;
+  openPreferences(): void;
+  onDrag(event: DragEvent): void;
+  onKey(event: KeyboardEvent): void;
+}
+
+const DIALOG_FILTERS = [
+  { name: mark("Videos, audio and images"), extensions: [...OPEN_DIALOG_EXTENSIONS] },
+  { name: mark("All files"), extensions: ["*"] },
+];
+
+export function createAppWindow(shell: Shell): AppWindow {
+  // Preferences and their language come first, so that the first drawing is already translated.
+  const prefs = loadPrefs(shell.storage);
+  const language = applyLanguage(prefs.language);
+  const settings = loadSettings(shell.storage);
+  const state = createStore<WindowState>({
+    engine: "checking",
+    engineVersion: null,
+    engineDescription: "",
+    appVersion: "",
+    prefs,
+    language,
+    settings,
+    plan: resolvePlan(settings),
+    encoders: noEncoders,
+    selection: noSelection,
+    cursor: null,
+    dragging: false,
+  });
+  const queue = createQueue({ host: shell.host, reporting: shell.reporting });
+  const feed = createItemFeed(queue.store);
+  const platform = platformOf(shell.userAgent);
+  // Items added before an engine existed, probed again once it is ready.
+  const unprobed = new Set<string>();
+
+  const patch = (fields: Partial<WindowState>) => state.update((current) => ({ ...current, ...fields }));
+  const items = () => queue.store.get().items;
+  const busy = () => queue.store.get().converting;
+
+  let title = "Reelwise";
+  queue.store.subscribe(({ items: list }) => {
+    const next = windowTitle(list);
+    if (next === title) return;
+    title = next;
+    shell.setTitle(next).catch(() => undefined);
+  });
+
+  async function start(): Promise<void> {
+    const status = shell.ffmpegStatus().then(
+      (answer) => answer,
+      () => null,
+    );
+    shell.appVersion().then(
+      (appVersion) => patch({ appVersion }),
+      () => undefined,
+    );
+    shell.reporting.startUp();
+    const answer = await status;
+    if (answer === null || answer.source === "missing") {
+      patch({ engine: "missing" });
+      return;
+    }
+    const engineVersion = answer.source === "app" ? answer.version : null;
+    const engineDescription =
+      answer.source === "app" ? `FFmpeg ${answer.version ?? "?"}` : t("FFmpeg (installed on this computer)");
+    patch({ engineVersion, engineDescription });
+    engineReady();
+  }
+
+  function engineReady(): void {
+    patch({ engine: "ready" });
+    detectEncoders(shell.host, platform).then(
+      (encoders) => patch({ encoders }),
+      () => undefined,
+    );
+    const again = [...unprobed];
+    unprobed.clear();
+    void queue.probeItems(again);
+  }
+
+  async function installEngine(onProgress: (progress: InstallProgress) => void): Promise<void> {
+    const version = await shell.installFfmpeg(onProgress);
+    patch({ engineVersion: version, engineDescription: `FFmpeg ${version}` });
+    engineReady();
+  }
+
+  async function addPaths(paths: readonly string[]): Promise<void> {
+    const before = new Set(items().map((item) => item.id));
+    const adding = queue.addFiles(paths);
+    if (state.get().engine !== "ready")
+      for (const item of items()) if (!before.has(item.id)) unprobed.add(item.id);
+    await adding;
+  }
+
+  async function chooseFiles(): Promise<void> {
+    const filters = DIALOG_FILTERS.map((filter) => ({ ...filter, name: t(filter.name) }));
+    const paths = await shell.openFiles(filters).catch(() => []);
+    if (paths.length > 0) await addPaths(paths);
+  }
+
+  function removeSelected(): void {
+    if (busy()) return;
+    queue.removeItems(state.get().selection);
+    patch({ selection: noSelection });
+  }
+
+  function clearFinished(): void {
+    if (busy()) return;
+    patch({ selection: withoutFinished(state.get().selection, items()) });
+    queue.clearFinished();
+  }
+
+  function convert(): void {
+    const { engine, settings: current, plan, encoders } = state.get();
+    if (busy() || engine !== "ready") return;
+    if (pendingItems(items(), planFormats(plan)).length === 0) return;
+    void queue.startQueue({ settings: current, encoders });
+  }
+
+  function stopRun(): void {
+    queue.stopQueue();
+  }
+
+  function press(id: string, toggle: boolean): void {
+    patch({ selection: pressRow(state.get().selection, id, toggle), cursor: id });
+  }
+
+  function moveCursor(step: 1 | -1, toggle: boolean): void {
+    const cursor = neighbour(items(), state.get().cursor, step);
+    if (cursor === null) return;
+    patch(toggle ? { cursor } : { cursor, selection: new Set([cursor]) });
+  }
+
+  function changeSettings(fields: Partial<ConversionSettings>): void {
+    const merged = { ...state.get().settings, ...fields };
+    try {
+      saveSettings(shell.storage, merged);
+    } catch {
+      // A full or refused store keeps the change for this run only.
+    }
+    patch({ settings: merged, plan: resolvePlan(merged) });
+  }
+
+  function onDrag(event: DragEvent): void {
+    switch (event.type) {
+      case "enter":
+      case "over":
+        if (!state.get().dragging) patch({ dragging: true });
+        return;
+      case "leave":
+        patch({ dragging: false });
+        return;
+      case "drop":
+        patch({ dragging: false });
+        void addPaths(event.paths);
+    }
+  }
+
+  function onKey(event: KeyboardEvent): void {
+    if (keysGoElsewhere(event.target, document)) return;
+    const action = keyAction(event, { busy: busy(), selected: state.get().selection.size });
+    if (action === null) return;
+    if (action !== "deselect") event.preventDefault();
+    switch (action) {
+      case "add":
+        void chooseFiles();
+        return;
+      case "convert-or-stop":
+        if (busy()) stopRun();
+        else convert();
+        return;
+      case "preferences":
+        openPreferences();
+        return;
+      case "select-all":
+        patch({ selection: selectAll(items()) });
+        return;
+      case "remove":
+        removeSelected();
+        return;
+      case "deselect":
+        patch({ selection: noSelection });
+    }
+  }
+
+  // The feedback and preferences dialogs open from here once they exist; until then these do
+  // nothing.
+  function openFeedback(_type: FeedbackType, _error?: string): void {}
+  function openPreferences(): void {}
+
+  return {
+    state,
+    queue,
+    feed,
+    platform,
+    start,
+    chooseFiles,
+    addPaths,
+    removeSelected,
+    clearFinished,
+    convert,
+    stopRun,
+    press,
+    selectAll: () => patch({ selection: selectAll(items()) }),
+    deselect: () => patch({ selection: noSelection }),
+    moveCursor,
+    dismissNotice: () => queue.dismissNotice(),
+    reveal: (path) => void shell.reveal(path).catch(() => undefined),
+    installEngine,
+    changeSettings,
+    changePrefs: (fields) => {
+      const merged = changePrefs(shell.storage, state.get().prefs, fields);
+      patch({ prefs: merged, language: currentLanguage() });
+    },
+    openFeedback,
+    openPreferences,
+    onDrag,
+    onKey,
+  };
+}

@@ -1,0 +1,75 @@
+// The converter screen: toolbar, notice bar, file list with the details panel, the settings
+// column and the footer.
+import { useMemo, useRef } from "preact/hooks";
+import { toolbarState, runText } from "../app/run-texts";
+import { shownItem } from "../app/selection";
+import { createSummaries } from "../app/summaries";
+import type { AppWindow, WindowState } from "../app/window";
+import { pendingItems, scrubError, skipNotice, type QueueItem } from "../conversion/queue";
+import { planFormats } from "../conversion/settings";
+import { DetailsPanel } from "./details-panel";
+import { EmptyList } from "./empty-list";
+import { FileList } from "./file-list";
+import { Footer } from "./footer";
+import { useListShape } from "./hooks";
+import { NoticeBar } from "./notice-bar";
+import { SettingsColumn } from "./settings-column";
+import { Toolbar } from "./toolbar";
+
+export function Converter({ win, state }: { win: AppWindow; state: WindowState }) {
+  const { items, converting, position, skipped } = useListShape(win.feed);
+  const { plan, encoders, language, selection, cursor, dragging } = state;
+  const summaries = useRef(createSummaries()).current;
+  const summaryOf = useMemo(() => summaries({ plan, encoders, language }), [summaries, plan, encoders, language]);
+  const pending = useMemo(() => pendingItems(items, planFormats(plan)).length, [items, plan]);
+  const done = items.filter((item) => item.state === "done").length;
+  const shown = shownItem(items, selection);
+  const controls = toolbarState({ busy: converting, selected: selection.size, done, pending });
+  const report = (item: QueueItem) => win.openFeedback("bug_report", scrubError(item, summaryOf(item)));
+
+  return (
+    <div class="converter">
+      <Toolbar
+        controls={controls}
+        busy={converting}
+        platform={win.platform}
+        onAdd={win.chooseFiles}
+        onRemove={win.removeSelected}
+        onClearFinished={win.clearFinished}
+        onFeedback={() => win.openFeedback("suggestion")}
+        onSettings={win.openPreferences}
+        onConvert={win.convert}
+        onStop={win.stopRun}
+      />
+      {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
+      <div class="work">
+        <div class="list-column">
+          {items.length === 0 ? (
+            <EmptyList dragging={dragging} platform={win.platform} onChoose={win.chooseFiles} />
+          ) : (
+            <FileList
+              feed={win.feed}
+              items={items}
+              selection={selection}
+              cursor={cursor}
+              dragging={dragging}
+              summaryOf={summaryOf}
+              onPress={win.press}
+              onMove={win.moveCursor}
+              onReveal={win.reveal}
+              onReport={report}
+            />
+          )}
+          <DetailsPanel
+            item={shown}
+            summary={shown && summaryOf(shown)}
+            selected={selection.size}
+            onReveal={win.reveal}
+          />
+        </div>
+        <SettingsColumn />
+      </div>
+      <Footer text={runText(position, done)} />
+    </div>
+  );
+}

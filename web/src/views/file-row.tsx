@@ -1,0 +1,95 @@
+// One file of the list. A row listens to its own item, so a progress event redraws only the row
+// whose percentage changed.
+import { memo } from "preact/compat";
+import type { ItemFeed } from "../app/item-feed";
+import { rowTooltip, statusOf } from "../app/status";
+import type { SummaryOf } from "../app/summaries";
+import type { QueueItem } from "../conversion/queue";
+import { formatTime } from "../conversion/settings";
+import { sizeText } from "../conversion/summary";
+import { t } from "../i18n/translate";
+import { Icon } from "../look/icons";
+import { useItem } from "./hooks";
+import { StatusCell } from "./status-cell";
+
+export interface FileRowProps {
+  feed: ItemFeed;
+  id: string;
+  selected: boolean;
+  // The row the keyboard is on.
+  active: boolean;
+  summaryOf: SummaryOf;
+  onPress(id: string, toggle: boolean): void;
+  onReveal(path: string): void;
+  onReport(item: QueueItem): void;
+}
+
+export function rowElementId(id: string): string {
+  return `row-${id}`;
+}
+
+export const FileRow = memo(function FileRow(props: FileRowProps) {
+  const { feed, id, selected, active, summaryOf, onPress, onReveal, onReport } = props;
+  const item = useItem(feed, id);
+  if (!item) return null;
+  const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null);
+  const { output } = item;
+  const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
+  const showError = selected && item.state === "failed" && item.error;
+  return (
+    <div
+      id={rowElementId(id)}
+      role="option"
+      aria-selected={selected}
+      class={`row${selected ? " selected" : ""}${active ? " active" : ""}`}
+      title={rowTooltip(item)}
+      onMouseDown={(event) => {
+        if (event.button === 0) onPress(id, event.ctrlKey || event.metaKey);
+      }}
+      onDblClick={() => output && onReveal(output)}
+    >
+      <div class="row-cells">
+        {item.state === "running" && <div class="row-progress" style={{ width: `${item.pct}%` }} />}
+        <span class="cell-name">
+          <span class="muted">
+            <Icon name={item.kind} />
+          </span>
+          <span class="name-text">{item.name}</span>
+        </span>
+        <span class="cell-number muted">{duration}</span>
+        <span class="cell-number muted">{sizeText(item.probe?.size ?? 0)}</span>
+        <span class="cell-status">
+          <StatusCell status={status} />
+          {item.state === "done" && output && (
+            <button
+              type="button"
+              class="btn row-folder muted"
+              tabIndex={-1}
+              title={t("Show in folder")}
+              aria-label={t("Show in folder")}
+              onMouseDown={(event) => event.stopPropagation()}
+              onClick={() => onReveal(output)}
+            >
+              <Icon name="folder" size={14} />
+            </button>
+          )}
+        </span>
+      </div>
+      {showError && (
+        <div class="row-error">
+          <span class="selectable" onMouseDown={(event) => event.stopPropagation()}>
+            {item.error}
+          </span>
+          <button
+            type="button"
+            class="link-button"
+            onMouseDown={(event) => event.stopPropagation()}
+            onClick={() => onReport(item)}
+          >
+            {t("Report this problem")}
+          </button>
+        </div>
+      )}
+    </div>
+  );
+});

@@ -1,0 +1,46 @@
+// The last cell of a row: what the item is doing or will become.
+import type { Status } from "../app/status";
+import { t } from "../i18n/translate";
+import { Icon } from "../look/icons";
+
+export function StatusCell({ status }: { status: Status }) {
+  switch (status.kind) {
+    case "running":
+      return <span class="status status-running">{`${status.pct}%`}</span>;
+    case "done":
+      return (
+        <span class="status status-done">
+          <Icon name="check" size={14} />
+          <span>{status.size}</span>
+          <span class="muted">{status.change}</span>
+        </span>
+      );
+    case "failed":
+      return (
+        <span class="status status-failed">
+          <Icon name="alert" size={14} />
+          {t("Failed")}
+        </span>
+      );
+    case "stopped":
+      return <span class="status muted">{t("Stopped")}</span>;
+    case "refused":
+      return (
+        <span class="status faint" title={status.reason}>
+          <Icon name="alert" size={13} />
+          {t("Can't convert")}
+        </span>
+      );
+    case "target":
+      return (
+        <span class="status muted">
+          {status.from}
+          <Icon name="arrow" size={12} />
+          <span class="status-target">{status.to}</span>
+          {status.estimate && <span class="status-estimate">{status.estimate}</span>}
+        </span>
+      );
+    case "none":
+      return null;
+  }
+}

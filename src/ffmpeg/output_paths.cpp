@@ -1,28 +1,48 @@
 #include "ffmpeg/output_paths.h"
 
-#include <optional>
 #include <utility>
 
 #include "lib/utf8.h"
-#include "platform/files.h"
 #include "platform/path_rules.h"
 
 namespace reelwise::ffmpeg {
+namespace {
 
-std::string Outputs::unique_path(const std::string& dir, const std::string& base,
-                                 const std::string& ext) {
-  std::string candidate = platform::join_path(dir, base + "." + ext);
-  for (unsigned long long n = 1; platform::has_file_info(candidate); ++n) {
-    candidate = platform::join_path(dir, base + " (" + std::to_string(n) + ")." + ext);
+bool names_only_a_file(const std::string& part) {
+  return part.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+// Why the arguments cannot name a file directly inside a folder given by its full path.
+std::optional<Error> refusal(const std::string& dir, const std::string& base,
+                             const std::string& ext) {
+  if (!dir.starts_with('/')) return Error{"the output folder must be a full path"};
+  if (!names_only_a_file(base) || !names_only_a_file(ext) || dir.find('\0') != std::string::npos) {
+    return Error{"the output file name cannot contain \"/\" or a NUL character"};
   }
+  const std::string name = base + "." + ext;
+  if (name == "." || name == "..") return Error{"the output file name cannot be \".\" or \"..\""};
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> Outputs::unique_path(const std::string& dir, const std::string& base,
+                                         const std::string& ext) {
+  if (auto refused = refusal(dir, base, ext)) return *refused;
+  std::string name = base + "." + ext;
+  for (unsigned long long n = 1; platform::has_file_info(platform::join_path(dir, name)); ++n) {
+    name = base + " (" + std::to_string(n) + ")." + ext;
+  }
+  std::string path = platform::join_path(dir, name);
+  HandedOut entry{dir, std::move(name), platform::folder_id(dir)};
   std::lock_guard guard(lock_);
-  handed_out_.emplace(platform::path_key(candidate), candidate);
+  handed_out_.try_emplace(platform::path_key(path), std::move(entry));
   // The path comes back as text; on Linux a name may hold bytes that are not UTF-8.
-  return to_valid_utf8(candidate);
+  return to_valid_utf8(path);
 }
 
 void Outputs::discard(const std::string& path) {
-  std::optional<std::string> handed_out;
+  std::optional<HandedOut> handed_out;
   {
     std::lock_guard guard(lock_);
     if (auto found = handed_out_.find(platform::path_key(path)); found != handed_out_.end()) {
@@ -30,7 +50,9 @@ void Outputs::discard(const std::string& path) {
       handed_out_.erase(found);
     }
   }
-  if (handed_out) platform::remove_file(*handed_out);
+  if (handed_out && handed_out->folder) {
+    platform::remove_file_in(handed_out->dir, *handed_out->folder, handed_out->name);
+  }
 }
 
 void add_output_commands(CommandTable& table, Outputs& outputs) {
@@ -38,9 +60,11 @@ void add_output_commands(CommandTable& table, Outputs& outputs) {
              {{"dir", ArgType::kText}, {"base", ArgType::kText}, {"ext", ArgType::kText}},
              RunsOn::kImmediate,
              [&outputs](const Json& args) -> Result<Json> {
-               return Json(outputs.unique_path(args.at("dir").get<std::string>(),
+               auto path = outputs.unique_path(args.at("dir").get<std::string>(),
                                                args.at("base").get<std::string>(),
-                                               args.at("ext").get<std::string>()));
+                                               args.at("ext").get<std::string>());
+               if (!path) return Error{path.error()};
+               return Json(path.value());
              }});
   table.add({"discard_output",
              {{"path", ArgType::kText}},

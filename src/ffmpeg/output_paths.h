@@ -2,9 +2,12 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "lib/command_table.h"
+#include "lib/result.h"
+#include "platform/files.h"
 
 namespace reelwise::ffmpeg {
 
@@ -14,17 +17,29 @@ class Outputs {
  public:
   // A path in `dir` named `base` + "." + `ext`, or `base` + " (n)." + `ext` with the smallest
   // n = 1, 2, ... when that name is taken by a file or folder. Nothing is created on disk; the
-  // path is remembered as handed out. Bytes of it that are not UTF-8 come back as U+FFFD.
-  std::string unique_path(const std::string& dir, const std::string& base, const std::string& ext);
+  // path is remembered as handed out, with the identity of the folder it is in. Bytes of it that
+  // are not UTF-8 come back as U+FFFD. Refuses a `dir` that is not a full path, and a `base` or
+  // `ext` that would name anything but a file directly inside `dir`.
+  Result<std::string> unique_path(const std::string& dir, const std::string& base,
+                                  const std::string& ext);
 
   // Forgets `path` and deletes its file when it was handed out and not yet discarded; otherwise
   // does nothing. `path` may be spelled differently from the path handed out (an extra "/" or
-  // "." component); the file deleted is the one handed out. A failed deletion is ignored.
+  // "." component). The file deleted is the name handed out, inside the very folder it was
+  // handed out in: when that folder was replaced since (moved, swapped for a link, or not there
+  // at the hand-out), nothing is deleted. A failed deletion is ignored.
   void discard(const std::string& path);
 
  private:
+  struct HandedOut {
+    std::string dir;
+    std::string name;
+    std::optional<platform::FolderId> folder;  // nothing when `dir` was no folder at the hand-out
+  };
+
   std::mutex lock_;
-  std::map<std::string, std::string> handed_out_;  // path key -> path; guarded by lock_
+  std::map<std::string, HandedOut>
+      handed_out_;  // path key -> what was handed out; guarded by lock_
 };
 
 // Adds the rows `unique_path` and `discard_output` (both immediate) to the command table.

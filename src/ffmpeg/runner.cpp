@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -18,10 +21,43 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 8192;
 constexpr std::size_t kStdoutCap = 65536;
+// The longest standard output line sent to the page as one event; longer ones are cut.
+constexpr std::size_t kMaxStdoutLine = 65536;
 constexpr std::size_t kStderrTailLines = 15;
+// Each kept standard error line is cut to this; the engine's messages are far shorter.
+constexpr std::size_t kMaxStderrLine = 4096;
 
 bool is_engine_program(const std::string& program) {
   return std::ranges::find(kEnginePrograms, program) != std::ranges::end(kEnginePrograms);
+}
+
+// The scheme when `arg` has the form "scheme:..." (a letter, then letters, digits, "+", "-" or
+// ".", then ":"). The engine reads such an argument as an address of that protocol.
+std::optional<std::string> protocol_of(const std::string& arg) {
+  auto is_scheme_char = [](unsigned char c) {
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+  };
+  const std::size_t colon = arg.find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  if (!std::isalpha(static_cast<unsigned char>(arg[0]))) return std::nullopt;
+  if (!std::all_of(arg.begin(), arg.begin() + static_cast<std::ptrdiff_t>(colon), is_scheme_char)) {
+    return std::nullopt;
+  }
+  return arg.substr(0, colon);
+}
+
+// The page needs no protocol but pipe: (progress goes to pipe:1). Any other would let the engine
+// reach the network, or read files by a route that names no plain path.
+std::optional<Error> refuse_protocols(const std::string& program,
+                                      const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    auto protocol = protocol_of(arg);
+    if (protocol && *protocol != "pipe") {
+      return Error{"could not start " + program + ": the engine may not use the \"" + *protocol +
+                   ":\" protocol; only files and pipe: are allowed"};
+    }
+  }
+  return std::nullopt;
 }
 
 // The installed engine when there is one, else the program found on this computer.
@@ -57,7 +93,7 @@ std::string read_stdout(platform::ReadPipe& out, EventSink& events, const std::s
     }
     return true;
   };
-  LineSplitter splitter;
+  LineSplitter splitter(kMaxStdoutLine);
   std::array<char, kReadBuffer> buffer;
   for (;;) {
     std::ptrdiff_t count = out.read(buffer.data(), buffer.size());
@@ -71,84 +107,104 @@ std::string read_stdout(platform::ReadPipe& out, EventSink& events, const std::s
   return collected;
 }
 
-// All of standard error, or "" when it is not UTF-8. A read error keeps what came before it.
-std::string read_stderr(platform::ReadPipe& err) {
-  std::string text;
-  std::array<char, kReadBuffer> buffer;
-  for (std::ptrdiff_t count; (count = err.read(buffer.data(), buffer.size())) > 0;) {
-    text.append(buffer.data(), count);
-  }
-  err.close();
-  return is_valid_utf8(text) ? text : std::string();
-}
-
-// The last lines of `text`, split as standard output is, joined by "\n".
-std::string last_lines(const std::string& text) {
+// The last lines of standard error, split as standard output is, each cut to kMaxStderrLine and
+// with bytes that are not UTF-8 replaced, joined by "\n". Only those lines are ever held, so
+// memory stays small whatever the engine writes. A read error keeps what came before it.
+std::string read_stderr_tail(platform::ReadPipe& err) {
   std::deque<std::string> kept;
   auto keep = [&](std::string_view line) {
     kept.emplace_back(line);
     if (kept.size() > kStderrTailLines) kept.pop_front();
     return true;
   };
-  LineSplitter splitter;
-  splitter.feed(text, keep);
+  LineSplitter splitter(kMaxStderrLine);
+  std::array<char, kReadBuffer> buffer;
+  for (std::ptrdiff_t count; (count = err.read(buffer.data(), buffer.size())) > 0;) {
+    splitter.feed(std::string_view(buffer.data(), count), keep);
+  }
   splitter.finish(keep);
+  err.close();
   std::string tail;
   for (const std::string& line : kept) {
     if (&line != &kept.front()) tail += '\n';
-    tail += line;
+    tail += to_valid_utf8(line);
   }
   return tail;
 }
 
 }  // namespace
 
-void Jobs::end(Entry& entry) {
-  entry.process.kill();
-  entry.process.wait();
+Jobs::Pending::Pending(Jobs& jobs, std::uint64_t ticket, std::string job)
+    : jobs_(&jobs), ticket_(ticket), job_(std::move(job)) {}
+
+Jobs::Pending::Pending(Pending&& other) noexcept
+    : jobs_(std::exchange(other.jobs_, nullptr)),
+      ticket_(other.ticket_),
+      job_(std::move(other.job_)) {}
+
+Jobs::Pending::~Pending() {
+  if (jobs_) jobs_->forget(ticket_);
 }
 
-std::uint64_t Jobs::add(const std::string& job, platform::Process process,
-                        std::optional<std::string> output) {
+Jobs::Pending Jobs::expect(const std::string& job) {
   std::lock_guard guard(lock_);
   const std::uint64_t ticket = next_ticket_++;
+  waiting_.emplace(ticket, Waiting{job});
+  return Pending(*this, ticket, job);
+}
+
+void Jobs::forget(std::uint64_t ticket) {
+  std::lock_guard guard(lock_);
+  waiting_.erase(ticket);
+}
+
+std::uint64_t Jobs::add(Pending pending, platform::Process process,
+                        std::optional<std::string> output) {
+  std::lock_guard guard(lock_);
+  const std::uint64_t ticket = pending.ticket_;
+  auto waiting = waiting_.extract(ticket);
+  pending.jobs_ = nullptr;
   Entry entry{ticket, std::move(process), std::move(output)};
-  if (closed_) {
-    end(entry);
-    if (entry.output) cut_off_.push_back(*entry.output);
-  } else {
-    running_.emplace(job, std::move(entry));
+  if (closed_ || (!waiting.empty() && waiting.mapped().cancelled)) {
+    entry.process.kill();
+    entry.cancelled = true;
+    if (closed_ && entry.output) cut_off_.push_back(*entry.output);
   }
+  running_.emplace(pending.job_, std::move(entry));
   return ticket;
 }
 
-std::optional<platform::Process> Jobs::take(const std::string& job, std::uint64_t ticket) {
+Jobs::Taken Jobs::take(const std::string& job, std::uint64_t ticket) {
   std::lock_guard guard(lock_);
   auto [first, last] = running_.equal_range(job);
-  for (auto it = first; it != last; ++it) {
-    if (it->second.ticket != ticket) continue;
-    platform::Process process = std::move(it->second.process);
-    running_.erase(it);
-    return process;
-  }
-  return std::nullopt;
+  auto found = std::find_if(first, last,
+                            [ticket](const auto& item) { return item.second.ticket == ticket; });
+  // Only the run that registered the ticket takes it, exactly once.
+  Taken taken{std::move(found->second.process), found->second.cancelled};
+  running_.erase(found);
+  return taken;
 }
 
 void Jobs::cancel(const std::string& job) {
   std::lock_guard guard(lock_);
   auto [first, last] = running_.equal_range(job);
-  for (auto it = first; it != last; ++it) end(it->second);
-  running_.erase(first, last);
+  for (auto it = first; it != last; ++it) {
+    it->second.process.kill();
+    it->second.cancelled = true;
+  }
+  for (auto& [ticket, waiting] : waiting_) {
+    if (waiting.job == job) waiting.cancelled = true;
+  }
 }
 
 void Jobs::close() {
   std::lock_guard guard(lock_);
   closed_ = true;
   for (auto& [job, entry] : running_) {
-    end(entry);
+    entry.process.kill();
+    entry.cancelled = true;
     if (entry.output) cut_off_.push_back(*entry.output);
   }
-  running_.clear();
 }
 
 std::vector<std::string> Jobs::cut_off_outputs() {
@@ -156,50 +212,70 @@ std::vector<std::string> Jobs::cut_off_outputs() {
   return cut_off_;
 }
 
-Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
-                        const std::string& program, const std::vector<std::string>& args) {
+Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
+                        const std::vector<std::string>& args) {
   if (!is_engine_program(program)) return Error{"unknown program"};
+  if (auto refused = refuse_protocols(program, args)) return *refused;
   auto engine_dir = platform::engine_dir();
   if (!engine_dir) return Error{engine_dir.error()};
   auto path = program_path(engine_dir.value(), program);
   if (!path) return Error{"could not start " + program + ": " + path.error()};
   auto spawned = platform::spawn(path.value(), args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};
-
   auto& [process, out, err] = spawned.value();
-  const std::uint64_t ticket = jobs.add(job, std::move(process), written_output(program, args));
 
+  // The reader thread starts before the process is registered: when no thread can be made, the
+  // process, not yet shared, is ended here and the run fails with the reason.
   std::string err_text;
-  std::string out_text;
-  {
-    std::jthread err_reader([&] { err_text = read_stderr(err); });
-    out_text = read_stdout(out, events, job);
-    out.close();
+  std::jthread err_reader;
+  try {
+    err_reader = std::jthread([&] { err_text = read_stderr_tail(err); });
+  } catch (const std::system_error& failure) {
+    return Error{"could not start " + program + ": " + failure.what()};
   }
 
+  const std::string job = pending.job();
+  Jobs& jobs = pending.jobs();
+  const std::uint64_t ticket =
+      jobs.add(std::move(pending), std::move(process), written_output(program, args));
+  std::string out_text = read_stdout(out, events, job);
+  out.close();
+  err_reader.join();
+
+  Jobs::Taken taken = jobs.take(job, ticket);
+  std::optional<int> code = taken.process.wait();
   Json result;
-  std::optional<platform::Process> own = jobs.take(job, ticket);
-  std::optional<int> code = own ? own->wait() : std::nullopt;
-  result["code"] = code ? Json(*code) : Json(nullptr);
-  result["cancelled"] = !own.has_value();
+  result["code"] = code && !taken.cancelled ? Json(*code) : Json(nullptr);
+  result["cancelled"] = taken.cancelled;
   result["stdout"] = std::move(out_text);
-  result["stderr_tail"] = last_lines(err_text);
+  result["stderr_tail"] = std::move(err_text);
   return result;
 }
 
+Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
+                        const std::string& program, const std::vector<std::string>& args) {
+  return run_ffmpeg(jobs.expect(job), events, program, args);
+}
+
 void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
-  table.add({"run_ffmpeg",
-             {{"job", ArgType::kText}, {"program", ArgType::kText}, {"args", ArgType::kTextList}},
-             RunsOn::kTask,
-             [&jobs, &events](const Json& args) {
-               return run_ffmpeg(jobs, events, args.at("job").get<std::string>(),
-                                 args.at("program").get<std::string>(),
-                                 args.at("args").get<std::vector<std::string>>());
-             }});
-  table.add({"cancel_ffmpeg",
-             {{"job", ArgType::kText}},
-             RunsOn::kImmediate,
-             [&jobs](const Json& args) -> Result<Json> {
+  // The run is noted as asked for when the call is dispatched, before a worker picks it up, so a
+  // cancel that follows the call in the page's order is never lost.
+  table.add(
+      {.name = "run_ffmpeg",
+       .args = {{"job", ArgType::kText}, {"program", ArgType::kText}, {"args", ArgType::kTextList}},
+       .runs = RunsOn::kTask,
+       .bind_task = [&jobs, &events](const Json& args) -> TaskBody {
+         auto pending =
+             std::make_shared<Jobs::Pending>(jobs.expect(args.at("job").get<std::string>()));
+         return [pending, &events, program = args.at("program").get<std::string>(),
+                 list = args.at("args").get<std::vector<std::string>>()] {
+           return run_ffmpeg(std::move(*pending), events, program, list);
+         };
+       }});
+  table.add({.name = "cancel_ffmpeg",
+             .args = {{"job", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = [&jobs](const Json& args) -> Result<Json> {
                jobs.cancel(args.at("job").get<std::string>());
                return Json(nullptr);
              }});

@@ -16,22 +16,54 @@
 namespace reelwise::ffmpeg {
 
 // The running engine processes by job id. An entry lives from just after its process started
-// until its run takes it back at the end or a cancel takes it out; never both.
+// until its run takes it back at the end. A cancel ends the process but leaves the entry, so the
+// run itself collects the process and reports it cancelled; the window's thread never waits.
 class Jobs {
  public:
-  // Registers a started process; the ticket returned takes it back. `output` is the file the
-  // process writes, if any. An id already in use gets a second entry beside the first;
-  // cancelling the id ends both. Once the registry is closed the process is ended at once
-  // instead, and taking it back finds nothing, as after a cancel.
-  std::uint64_t add(const std::string& job, platform::Process process,
-                    std::optional<std::string> output);
+  // A run that was asked for and has not registered its process yet. A cancel of its job in the
+  // meantime is remembered and ends the process the moment it is registered. Dropping it without
+  // registering forgets the run.
+  class Pending {
+   public:
+    Pending(Pending&& other) noexcept;
+    Pending& operator=(Pending&&) = delete;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending();
 
-  // Takes back the entry registered with `ticket` under `job`; nothing when a cancel already
-  // took it.
-  std::optional<platform::Process> take(const std::string& job, std::uint64_t ticket);
+    const std::string& job() const { return job_; }
+    Jobs& jobs() const { return *jobs_; }
 
-  // Ends every process under `job` and waits for each, holding the lock meanwhile, so no
-  // process of the job is left when this returns. An unknown id changes nothing.
+   private:
+    friend class Jobs;
+    Pending(Jobs& jobs, std::uint64_t ticket, std::string job);
+
+    Jobs* jobs_;  // null once registered or moved from
+    std::uint64_t ticket_;
+    std::string job_;
+  };
+
+  // Notes a run asked for under `job`. The host calls it in call order on the thread that
+  // receives calls, so a cancel sent after the run was asked for always reaches that run, and
+  // never one asked for later under the same id.
+  Pending expect(const std::string& job);
+
+  // Registers the started process of a pending run; the ticket returned takes it back. `output`
+  // is the file the process writes, if any. When the job was cancelled meanwhile, or the registry
+  // is closed, the process is ended at once.
+  std::uint64_t add(Pending pending, platform::Process process, std::optional<std::string> output);
+
+  struct Taken {
+    platform::Process process;  // still to be waited for
+    bool cancelled;             // ended by a cancel or by closing
+  };
+
+  // Takes back the entry registered with `ticket` under `job`.
+  Taken take(const std::string& job, std::uint64_t ticket);
+
+  // Ends every process under `job`, with everything each one started, without waiting for them.
+  // Runs of the job that were asked for and have not registered yet are ended as they register.
+  // An unknown id changes nothing.
   void cancel(const std::string& job);
 
   // Ends every registered process, and every one registered from now on, as a cancel does.
@@ -45,19 +77,30 @@ class Jobs {
     std::uint64_t ticket;
     platform::Process process;
     std::optional<std::string> output;
+    bool cancelled = false;
   };
-  void end(Entry& entry);
+  struct Waiting {
+    std::string job;
+    bool cancelled = false;
+  };
+  void forget(std::uint64_t ticket);
 
   std::mutex lock_;
   std::multimap<std::string, Entry> running_;  // guarded by lock_
+  std::map<std::uint64_t, Waiting> waiting_;   // by ticket; guarded by lock_
   std::uint64_t next_ticket_ = 0;              // guarded by lock_
   bool closed_ = false;                        // guarded by lock_
   std::vector<std::string> cut_off_;           // guarded by lock_
 };
 
-// Runs `program` ("ffmpeg" or "ffprobe") with `args` under `job` to its end, emitting an
-// `ffmpeg-line` event for each line of its standard output. Returns the run result, with keys
-// in the order code, cancelled, stdout, stderr_tail, or an error text when nothing ran.
+// Runs `program` ("ffmpeg" or "ffprobe") with `args` for the pending run to its end, emitting an
+// `ffmpeg-line` event for each line of its standard output. Returns the run result, with keys in
+// the order code, cancelled, stdout, stderr_tail, or an error text when nothing ran. An argument
+// that names a protocol other than pipe: is refused before anything starts.
+Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
+                        const std::vector<std::string>& args);
+
+// The same for a run asked for just now under `job`.
 Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
                         const std::string& program, const std::vector<std::string>& args);
 

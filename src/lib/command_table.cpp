@@ -17,6 +17,16 @@ bool has_type(const Json& value, ArgType type) {
   return false;
 }
 
+bool too_long(const Json& text) {
+  return text.get_ref<const std::string&>().size() > kMaxArgumentText;
+}
+
+// Whether a text, or any text of a list, is longer than an argument may be.
+bool holds_too_long_text(const Json& value) {
+  if (value.is_string()) return too_long(value);
+  return std::ranges::any_of(value, too_long);
+}
+
 std::string type_name(ArgType type) {
   switch (type) {
     case ArgType::kText:
@@ -51,6 +61,9 @@ Result<const Command*> CommandTable::check_call(std::string_view name, const Jso
     if (!has_type(args.at(spec.name), spec.type)) {
       return Error{command.name + ": argument " + in_quotes(spec.name) + " must be " +
                    type_name(spec.type)};
+    }
+    if (holds_too_long_text(args.at(spec.name))) {
+      return Error{command.name + ": argument " + in_quotes(spec.name) + " is too long"};
     }
   }
   return &command;

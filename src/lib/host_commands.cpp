@@ -31,13 +31,14 @@ struct HostCommands::State {
 namespace {
 
 // No exception leaves a command: one that escapes becomes the call's error text.
-Result<Json> run_handler(const Command& command, const Json& args) {
+template <class Body>
+Result<Json> run_guarded(const std::string& name, const Body& body) {
   try {
-    return command.handler(args);
+    return body();
   } catch (const std::exception& failure) {
-    return Error{command.name + " failed: " + failure.what()};
+    return Error{name + " failed: " + failure.what()};
   } catch (...) {
-    return Error{command.name + " failed"};
+    return Error{name + " failed"};
   }
 }
 
@@ -51,9 +52,13 @@ void HostCommands::dispatch(const std::string& name, const Json& args, Reply rep
   auto checked = state_->table.check_call(name, args);
   if (!checked) return reply(Error{checked.error()});
   const Command& command = *checked.value();
-  if (command.runs == RunsOn::kImmediate) return reply(run_handler(command, args));
-  auto task = [&command, args, reply] { reply(run_handler(command, args)); };
-  if (!state_->workers.start(std::move(task))) reply(Error{name + ": the host is shutting down"});
+  if (command.runs == RunsOn::kImmediate) {
+    return reply(run_guarded(name, [&] { return command.handler(args); }));
+  }
+  TaskBody body = command.bind_task ? command.bind_task(args)
+                                    : [&command, args] { return command.handler(args); };
+  auto task = [name, body = std::move(body), reply] { reply(run_guarded(name, body)); };
+  if (auto refused = state_->workers.start(std::move(task))) reply(Error{name + ": " + *refused});
 }
 
 void HostCommands::shutdown() {

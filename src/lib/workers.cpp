@@ -1,27 +1,33 @@
 #include "lib/workers.h"
 
+#include <system_error>
 #include <utility>
 
 namespace reelwise {
 
 Workers::~Workers() { close_and_join(); }
 
-bool Workers::start(std::function<void()> task) {
+std::optional<std::string> Workers::start(std::function<void()> task) {
   std::vector<std::thread> to_join;
+  std::optional<std::string> refused;
   {
     std::lock_guard guard(lock_);
-    if (closed_) return false;
+    if (closed_) return "the host is shutting down";
     to_join.swap(done_);
     std::uint64_t id = next_id_++;
     // The new thread's first act after its task is to take this lock, so it cannot move itself
     // to done_ before it is in running_.
-    running_.emplace(id, std::thread([this, id, task = std::move(task)] {
-                       task();
-                       finished(id);
-                     }));
+    try {
+      running_.emplace(id, std::thread([this, id, task = std::move(task)] {
+                         task();
+                         finished(id);
+                       }));
+    } catch (const std::system_error& failure) {
+      refused = std::string("could not start a worker thread: ") + failure.what();
+    }
   }
   for (auto& thread : to_join) thread.join();
-  return true;
+  return refused;
 }
 
 void Workers::finished(std::uint64_t id) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,8 +20,9 @@ class Workers {
   Workers& operator=(const Workers&) = delete;
   ~Workers();
 
-  // Starts `task`; false, and nothing started, once the workers are closed.
-  bool start(std::function<void()> task);
+  // Starts `task`. When it cannot start (the workers are closed, or the system has no thread to
+  // give) nothing runs, `task` is dropped, and the reason comes back.
+  std::optional<std::string> start(std::function<void()> task);
 
   // Refuses new tasks and waits for every running one to finish.
   void close_and_join();

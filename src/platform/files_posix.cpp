@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,30 @@ namespace {
 // shorter, different one.
 bool representable(const std::string& path) { return path.find('\0') == std::string::npos; }
 
+// An open folder, closed when it goes out of scope.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& dir)
+      : fd_(representable(dir) ? open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1) {}
+  ~OpenFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  int fd() const { return fd_; }
+
+  std::optional<FolderId> id() const {
+    struct stat info {};
+    if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+    return FolderId{static_cast<unsigned long long>(info.st_dev),
+                    static_cast<unsigned long long>(info.st_ino)};
+  }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 bool has_file_info(const std::string& path) {
@@ -17,8 +42,13 @@ bool has_file_info(const std::string& path) {
   return representable(path) && lstat(path.c_str(), &info) == 0;
 }
 
-bool remove_file(const std::string& path) {
-  return representable(path) && unlink(path.c_str()) == 0;
+std::optional<FolderId> folder_id(const std::string& dir) { return OpenFolder(dir).id(); }
+
+bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name) {
+  OpenFolder folder(dir);
+  if (folder.id() != expected || !representable(name)) return false;
+  // Without AT_REMOVEDIR a folder is refused; unlinkat never follows a link in the last component.
+  return unlinkat(folder.fd(), name.c_str(), 0) == 0;
 }
 
 }  // namespace reelwise::platform

@@ -41,7 +41,8 @@ class Process {
 
   int id() const { return id_; }
 
-  // Ends the process at once. A process that has already ended counts as ended.
+  // Ends the process at once, together with every process of its group (all that it started and
+  // that stayed in the group). A process that has already ended counts as ended. Does not wait.
   void kill();
 
   // Waits, with no time limit, for the process to end. Its exit code, or -N when signal N ended
@@ -58,11 +59,11 @@ struct Spawned {
   ReadPipe err;
 };
 
-// Starts `program` with `args`, each passed as one argument, unchanged. Standard input is the
-// null device; standard output and standard error are new pipes; no other open file reaches the
-// child; environment and working folder are the host's. The child is killed when the thread that
-// started it ends, so keep that thread alive until the process has been waited for. Fails with
-// the system's reason.
+// Starts `program` with `args`, each passed as one argument, unchanged, as the leader of a new
+// process group. Standard input is the null device; standard output and standard error are new
+// pipes; no other open file reaches the child; environment and working folder are the host's. The
+// child is killed when the thread that started it ends, so keep that thread alive until the process
+// has been waited for. Fails with the system's reason.
 Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Finds a program given by bare name on this computer the way a shell would, except that the

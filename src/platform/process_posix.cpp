@@ -54,7 +54,8 @@ Result<PipeFds> make_pipe() {
   signal(SIGPIPE, SIG_DFL);
   // The child dies with the host. If the host is already gone, the signal was missed.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+  // A process group of its own, so that ending it also ends whatever it started.
+  if (setpgid(0, 0) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
     int code = errno;
     (void)!write(report, &code, sizeof code);
     _exit(127);
@@ -114,8 +115,9 @@ Process::~Process() {
 }
 
 void Process::kill() {
-  // Until it is waited for, the ended child stays a zombie, so its id cannot have been reused.
-  if (id_ >= 0) ::kill(id_, SIGKILL);
+  // The child leads its own process group. Until it is waited for, the ended child stays a
+  // zombie, so neither its id nor its group's can have been reused.
+  if (id_ >= 0) ::kill(-id_, SIGKILL);
 }
 
 std::optional<int> Process::wait() {
@@ -160,6 +162,9 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
                report.value().write.get(), argv.data());
   }
 
+  // Set from both sides, so the group exists before either goes on; the child's own call is the
+  // one that counts, and this one fails harmlessly once the child has run exec.
+  setpgid(child, child);
   Process process(child);
   out.value().write = Fd();
   err.value().write = Fd();

@@ -4,6 +4,11 @@
 #include "shell/gobject_ptr.h"
 
 namespace reelwise::shell {
+namespace {
+
+constexpr std::size_t kMaxCallBytes = 1024 * 1024;
+
+}  // namespace
 
 Bridge::Bridge(WebKitUserContentManager* content, HostCommands& host, ShellContext& shell,
                Outbox& outbox, PendingReplies& replies)
@@ -31,8 +36,10 @@ gboolean Bridge::on_call(WebKitUserContentManager*, JSCValue* message,
 }
 
 // A call is the JSON text [name, args]. The shell's own services come first; every other name
-// goes to the host's command table, which refuses names it does not know.
+// goes to the host's command table, which refuses names it does not know. No call the page makes
+// comes near kMaxCallBytes; a larger one is refused before it is read.
 void Bridge::call(const std::string& message, Reply reply) {
+  if (message.size() > kMaxCallBytes) return reply(Error{"the call is too large"});
   const Json parsed = Json::parse(message, nullptr, false);
   if (!parsed.is_array() || parsed.size() != 2 || !parsed[0].is_string()) {
     return reply(Error{"malformed call: expected [name, args]"});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/command_table.h"
+
 namespace reelwise::shell {
 namespace {
 
@@ -36,6 +38,15 @@ const char* describe(ArgKind kind) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+bool too_long(const Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>().size() > kMaxArgumentText;
+}
+
+// Whether a text, or a text in a list, is longer than the host takes any argument text to be.
+bool holds_too_long_text(const Json& value) {
+  return too_long(value) || (value.is_array() && std::ranges::any_of(value, too_long));
+}
+
 }  // namespace
 
 std::optional<std::string> refuse_arguments(std::string_view service,
@@ -53,6 +64,8 @@ std::optional<std::string> refuse_arguments(std::string_view service,
     if (!fits(arg.kind, *found)) {
       return name + ": argument " + quoted(arg.name) + " must be " + describe(arg.kind);
     }
+    if (holds_too_long_text(*found))
+      return name + ": argument " + quoted(arg.name) + " is too long";
   }
   return std::nullopt;
 }

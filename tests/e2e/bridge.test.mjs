@@ -55,6 +55,26 @@ describe("the bridge", () => {
     }
   });
 
+  test("a call or a text argument past its size limit is refused and the window lives on", async () => {
+    const refusals = await app.driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const outcome = (name, args) =>
+         window.__bridge.invoke(name, args).then(() => "answered", (error) => error.message);
+       Promise.all([
+         outcome("window.set_title", { title: "x".repeat(50 * 1024 * 1024) }),
+         outcome("window.set_title", { title: "x".repeat(64 * 1024 + 1) }),
+         outcome("run_ffmpeg", { job: "j", program: "ffmpeg", args: ["y".repeat(64 * 1024 + 1)] }),
+       ]).then(done);`,
+    );
+    assert.deepEqual(refusals, [
+      "the call is too large",
+      'window.set_title: argument "title" is too long',
+      'run_ffmpeg: argument "args" is too long',
+    ]);
+    assert.equal((await app.invoke("window.set_title", { title: "Reelwise" })).ok, true);
+    assert.equal(await app.driver.getTitle(), "Reelwise");
+  });
+
   test("app.version answers the build's version", async () => {
     const version = await app.invoke("app.version");
     assert.match(version.value, /^\d+\.\d+\.\d+/);

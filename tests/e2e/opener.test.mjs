@@ -85,4 +85,30 @@ describe("the opener", () => {
     assert.equal(result.ok, true, result.error);
     assert.deepEqual(await opened(log, 1), [path.dirname(file)]);
   });
+
+  test("reveal never launches a file: a path whose parent is not a folder opens nothing", async () => {
+    await writeFile(log, "");
+    const document = path.join(app.home, "doc.html");
+    await writeFile(document, "<p>not a folder</p>");
+    const result = await app.invoke("opener.reveal", { path: path.join(document, "anything") });
+    assert.equal(result.ok, false);
+    await sleep(500);
+    assert.deepEqual(await opened(log, 1), []);
+  });
+
+  test("mail addresses that ask for an attachment are refused; plain ones open", async () => {
+    await writeFile(log, "");
+    for (const url of [
+      "mailto:a@example.com?attach=/etc/passwd",
+      "mailto:a@example.com?subject=x&Attachment=%2Fetc%2Fpasswd",
+      "MAILTO:a@example.com?%61ttach=/etc/passwd",
+    ]) {
+      const result = await app.invoke("opener.open_url", { url });
+      assert.equal(result.ok, false, url);
+    }
+    const plain = "mailto:a@example.com?subject=Hello&body=Hi%20there&cc=b@example.com";
+    const result = await app.invoke("opener.open_url", { url: plain });
+    assert.equal(result.ok, true, result.error);
+    assert.deepEqual(await opened(log, 1), [plain]);
+  });
 });

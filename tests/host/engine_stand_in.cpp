@@ -1,16 +1,21 @@
-// Stands in for an engine program in the host tests. Each argument is one step, done in order:
-//   out:TEXT  err:TEXT     write TEXT to stdout / stderr; \n \r \\ and \xHH are unescaped
-//   lines:N:LEN            N stdout lines, each LEN copies of one letter ('a' for the first, ...)
-//   errlines:N             stderr lines "line 1" ... "line N"
+// Stands in for an engine program in the host tests. Each argument is one step, done in order.
+// Steps are written NAME=VALUE, never NAME:VALUE, which the runner would take for a protocol:
+//   out=TEXT  err=TEXT     write TEXT to stdout / stderr; \n \r \\ and \xHH are unescaped
+//   lines=N:LEN            N stdout lines, each LEN copies of one letter ('a' for the first, ...)
+//   errlines=N             stderr lines "line 1" ... "line N"
+//   outflood=N  errflood=N N bytes on stdout / stderr ('o' / 'e'), without any line feed
 //   pid                    the own process id and a line feed on stdout
+//   child                  starts a process that sleeps for a minute; its id and a line feed on
+//                          stdout
 //   fds                    "fds:" and the numbers of open descriptors above 2 on stdout
 //   stdin                  "stdin:" and the count of bytes read from stdin on stdout
-//   sleep:MS  exit:CODE  signal:N
+//   sleep=MS  exit=CODE  signal=N
 //   argv                   every later argument on its own stdout line; ends the steps
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -46,6 +51,23 @@ std::string unescape(std::string_view text) {
   return bytes;
 }
 
+void flood(int fd, char byte, long count) {
+  const std::string piece(64 * 1024, byte);
+  for (; count > 0; count -= static_cast<long>(piece.size())) {
+    write_all(fd, std::string_view(piece).substr(0, std::min<long>(count, piece.size())));
+  }
+}
+
+// The child keeps the parent's pipes open, as a helper the engine started would.
+void start_child() {
+  pid_t child = fork();
+  if (child == 0) {
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+    _exit(0);
+  }
+  write_all(1, std::to_string(child) + "\n");
+}
+
 std::string numbered_lines(int count) {
   std::string text;
   for (int n = 1; n <= count; ++n) text += "line " + std::to_string(n) + "\n";
@@ -72,25 +94,28 @@ std::string stdin_count() {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view step = argv[i];
-    std::string_view value = step.substr(step.find(':') + 1);
-    if (step.starts_with("out:")) write_all(1, unescape(value));
-    if (step.starts_with("err:")) write_all(2, unescape(value));
-    if (step.starts_with("errlines:")) write_all(2, numbered_lines(std::stoi(std::string(value))));
-    if (step.starts_with("lines:")) {
+    std::string_view value = step.substr(step.find('=') + 1);
+    if (step.starts_with("out=")) write_all(1, unescape(value));
+    if (step.starts_with("err=")) write_all(2, unescape(value));
+    if (step.starts_with("errlines=")) write_all(2, numbered_lines(std::stoi(std::string(value))));
+    if (step.starts_with("lines=")) {
       int count = std::stoi(std::string(value));
       int length = std::stoi(std::string(value.substr(value.find(':') + 1)));
       for (int n = 0; n < count; ++n) {
         write_all(1, std::string(length, static_cast<char>('a' + n % 26)) + "\n");
       }
     }
+    if (step.starts_with("outflood=")) flood(1, 'o', std::stol(std::string(value)));
+    if (step.starts_with("errflood=")) flood(2, 'e', std::stol(std::string(value)));
     if (step == "pid") write_all(1, std::to_string(getpid()) + "\n");
+    if (step == "child") start_child();
     if (step == "fds") write_all(1, open_descriptors());
     if (step == "stdin") write_all(1, stdin_count());
-    if (step.starts_with("sleep:")) {
+    if (step.starts_with("sleep=")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(value))));
     }
-    if (step.starts_with("exit:")) return std::stoi(std::string(value));
-    if (step.starts_with("signal:")) raise(std::stoi(std::string(value)));
+    if (step.starts_with("exit=")) return std::stoi(std::string(value));
+    if (step.starts_with("signal=")) raise(std::stoi(std::string(value)));
     if (step == "argv") {
       for (int k = i + 1; k < argc; ++k) write_all(1, std::string(argv[k]) + "\n");
       return 0;

@@ -1,6 +1,7 @@
 #include "lib/host_commands.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -79,6 +80,12 @@ TEST_F(HostCommandsTest, RefusesBadCallsBeforeTheyRun) {
        {{"path", nullptr}},
        R"(discard_output: argument "path" must be a string)"},
       {"discard_output", {{"Path", "/tmp/x"}}, R"(discard_output: missing argument "path")"},
+      {"run_ffmpeg",
+       {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"-i", std::string(64 * 1024 + 1, 'a')}}},
+       R"(run_ffmpeg: argument "args" is too long)"},
+      {"discard_output",
+       {{"path", std::string(50 * 1024 * 1024, '/')}},
+       R"(discard_output: argument "path" is too long)"},
       {"RUN_FFMPEG", Json::object(), R"(unknown command "RUN_FFMPEG")"},
       {"ffmpeg_statu", Json::object(), R"(unknown command "ffmpeg_statu")"},
       {"", Json::object(), R"(unknown command "")"},
@@ -111,7 +118,7 @@ TEST_F(HostCommandsTest, OutputCommandsRunAtOnce) {
 TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {
   Answer run;
   host.dispatch("run_ffmpeg",
-                {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"pid", "sleep:30000"}}},
+                {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"pid", "sleep=30000"}}},
                 run.reply());
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
   EXPECT_EQ(call("cancel_ffmpeg", {{"job", "f1"}}).value(), nullptr);
@@ -119,6 +126,44 @@ TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {
   ASSERT_TRUE(result) << result.error();
   EXPECT_NE(run.thread, std::this_thread::get_id());
   EXPECT_EQ(result.value()["cancelled"], true);
+}
+
+TEST_F(HostCommandsTest, ACancelRightAfterTheRunCallIsNeverLost) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Answer run;
+    host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"sleep=30000"}}},
+                  run.reply());
+    EXPECT_EQ(call("cancel_ffmpeg", {{"job", "f1"}}).value(), nullptr);
+    auto result = run.future.get();
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result.value()["cancelled"], true);
+  }
+  // A cancel with no run asked for is not held against the next run under that id.
+  call("cancel_ffmpeg", {{"job", "f1"}});
+  Answer rerun;
+  host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"exit=7"}}},
+                rerun.reply());
+  EXPECT_EQ(rerun.future.get().value()["code"], 7);
+}
+
+TEST_F(HostCommandsTest, ATaskWithoutAThreadFailsWithTheReason) {
+  pthread_attr_t saved;
+  pthread_getattr_default_np(&saved);
+  pthread_attr_t huge;
+  pthread_attr_init(&huge);
+  pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+  pthread_setattr_default_np(&huge);
+  Answer run;
+  host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"exit=0"}}},
+                run.reply());
+  pthread_setattr_default_np(&saved);
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&saved);
+  ASSERT_TRUE(run.ready());
+  auto result = run.future.get();
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("run_ffmpeg: could not start a worker thread: "))
+      << result.error();
 }
 
 TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
@@ -144,7 +189,7 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
     host.dispatch("run_ffmpeg",
                   {{"job", run.job},
                    {"program", run.program},
-                   {"args", {"pid", "sleep:30000", run.last_arg}}},
+                   {"args", {"pid", "sleep=30000", run.last_arg}}},
                   run.answer.reply());
   }
   for (auto& run : runs) ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
@@ -154,14 +199,14 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
   for (auto& run : runs) {
     ASSERT_TRUE(run.answer.ready()) << run.job;
     EXPECT_EQ(run.answer.future.get().value()["cancelled"], true) << run.job;
-    EXPECT_FALSE(testing::process_running(std::stoi(sink.lines_of(run.job)[0]))) << run.job;
+    EXPECT_TRUE(testing::wait_until_ended(std::stoi(sink.lines_of(run.job)[0]))) << run.job;
   }
   EXPECT_FALSE(fs::exists(conversion_output));
   EXPECT_TRUE(fs::exists(finished_output));
   EXPECT_TRUE(fs::exists(unreserved));
 
   Answer late;
-  host.dispatch("run_ffmpeg", {{"job", "f2"}, {"program", "ffmpeg"}, {"args", {"exit:0"}}},
+  host.dispatch("run_ffmpeg", {{"job", "f2"}, {"program", "ffmpeg"}, {"args", {"exit=0"}}},
                 late.reply());
   ASSERT_TRUE(late.ready());
   EXPECT_EQ(late.future.get().error(), "run_ffmpeg: the host is shutting down");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -32,14 +33,14 @@ class OutputPathsTest : public ::testing::Test {
 TEST_F(OutputPathsTest, SkipsNamesThatAreTaken) {
   write_file(folder / "clip.mp4", "x");
   write_file(folder / "clip (1).mp4", "x");
-  EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4"), folder / "clip (2).mp4");
+  EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4").value(), folder / "clip (2).mp4");
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"clip.mp4", "clip (1).mp4"}));
 }
 
 TEST_F(OutputPathsTest, AFolderOrADanglingLinkTakesTheNameToo) {
   fs::create_directory(folder / "clip.mp4");
   fs::create_symlink(folder / "nowhere", folder / "clip (1).mp4");
-  EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4"), folder / "clip (2).mp4");
+  EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4").value(), folder / "clip (2).mp4");
 }
 
 TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
@@ -48,28 +49,55 @@ TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
   } cases[] = {
       {"/no/such/folder", "clip", "mp4", "/no/such/folder/clip.mp4"},
       {"/no/such/folder/", "clip", "mp4", "/no/such/folder/clip.mp4"},
-      {"", "clip", "mp4", "clip.mp4"},
       // A backslash is part of a Linux file name, not a separator.
-      {"C:\\Out\\", "clip", "mp4", "C:\\Out\\/clip.mp4"},
+      {"/C:\\Out\\", "clip", "mp4", "/C:\\Out\\/clip.mp4"},
       // Base and extension are used exactly as passed.
       {"/n", "clip", ".mp4", "/n/clip..mp4"},
       {"/n", "clip", "", "/n/clip."},
       {"/n", " a\"b'\nc ", "MP4", "/n/ a\"b'\nc .MP4"},
+      {"/n", "..", "mp4", "/n/...mp4"},
   };
   for (const auto& [dir, base, ext, path] : cases) {
-    EXPECT_EQ(outputs.unique_path(dir, base, ext), path);
+    auto handed_out = outputs.unique_path(dir, base, ext);
+    ASSERT_TRUE(handed_out) << handed_out.error();
+    EXPECT_EQ(handed_out.value(), path);
+  }
+}
+
+TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFolder) {
+  constexpr const char* kRelative = "the output folder must be a full path";
+  constexpr const char* kBadName = "the output file name cannot contain \"/\" or a NUL character";
+  constexpr const char* kDots = "the output file name cannot be \".\" or \"..\"";
+  struct Case {
+    std::string dir, base, ext, error;
+  } cases[] = {
+      {"", "clip", "mp4", kRelative},
+      {"C:\\Out\\", "clip", "mp4", kRelative},
+      {"out", "clip", "mp4", kRelative},
+      {dir(), "later/../keep", "txt", kBadName},
+      {dir(), "clip", "mp4/../../x", kBadName},
+      {dir(), "/etc/passwd", "", kBadName},
+      {dir(), std::string("a\0b", 3), "mp4", kBadName},
+      {std::string("/tmp\0x", 6), "clip", "mp4", kBadName},
+      {dir(), ".", "", kDots},
+      {dir(), "", "", kDots},
+  };
+  for (const auto& [dir, base, ext, error] : cases) {
+    auto handed_out = outputs.unique_path(dir, base, ext);
+    ASSERT_FALSE(handed_out) << handed_out.value();
+    EXPECT_EQ(handed_out.error(), error) << base;
   }
 }
 
 TEST_F(OutputPathsTest, ADirThatIsAFileGivesThePathBelowIt) {
   write_file(folder / "file", "x");
-  EXPECT_EQ(outputs.unique_path(folder / "file", "clip", "mp4"), folder / "file/clip.mp4");
+  EXPECT_EQ(outputs.unique_path(folder / "file", "clip", "mp4").value(), folder / "file/clip.mp4");
 }
 
 TEST_F(OutputPathsTest, DiscardDeletesOnlyPathsHandedOutAndEachOnce) {
   write_file(folder / "mine.mp4", "x");
   write_file(folder / "other.mp4", "x");
-  std::string mine = outputs.unique_path(dir(), "mine", "mp4");
+  std::string mine = outputs.unique_path(dir(), "mine", "mp4").value();
   ASSERT_EQ(mine, folder / "mine (1).mp4");
   write_file(mine, "partial");
 
@@ -83,7 +111,7 @@ TEST_F(OutputPathsTest, DiscardDeletesOnlyPathsHandedOutAndEachOnce) {
 }
 
 TEST_F(OutputPathsTest, DiscardOfAFileNeverWrittenForgetsThePath) {
-  std::string path = outputs.unique_path(dir(), "clip", "mp4");
+  std::string path = outputs.unique_path(dir(), "clip", "mp4").value();
   outputs.discard(path);
   write_file(path, "written later");
   outputs.discard(path);
@@ -101,7 +129,7 @@ TEST_F(OutputPathsTest, ComparesPathsComponentByComponent) {
       {dir() + "/Out\\clip.mp4", false},  {dir() + "/Out/../Out/clip.mp4", false},
   };
   for (const auto& [asked_as, deleted] : cases) {
-    std::string path = outputs.unique_path(folder / "Out", "clip", "mp4");
+    std::string path = outputs.unique_path(folder / "Out", "clip", "mp4").value();
     write_file(path, "x");
     outputs.discard(asked_as);
     EXPECT_EQ(fs::exists(path), !deleted) << asked_as;
@@ -110,25 +138,79 @@ TEST_F(OutputPathsTest, ComparesPathsComponentByComponent) {
 }
 
 TEST_F(OutputPathsTest, NeverRemovesAFolder) {
-  std::string path = outputs.unique_path(dir(), "clip", "mp4");
+  std::string path = outputs.unique_path(dir(), "clip", "mp4").value();
   fs::create_directory(path);
   outputs.discard(path);
   EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST_F(OutputPathsTest, ANameThatIsNotUtf8ComesBackAsTextAndIsStillDiscarded) {
-  std::string path = outputs.unique_path(dir(), "clip\xff", "mp4");
+  std::string path = outputs.unique_path(dir(), "clip\xff", "mp4").value();
   EXPECT_EQ(path, folder / "clip\uFFFD.mp4");
   write_file(folder / "clip\xff.mp4", "x");
   outputs.discard(folder / "clip\xff.mp4");
   EXPECT_FALSE(fs::exists(folder / "clip\xff.mp4"));
 }
 
-TEST_F(OutputPathsTest, ANameWithANulByteStandsForNoOtherFile) {
-  write_file(folder / "a", "not an output");
-  std::string path = outputs.unique_path(dir(), std::string("a\0b", 3), "mp4");
-  outputs.discard(path);
-  EXPECT_TRUE(fs::exists(folder / "a"));
+// Each trick swaps something on disk between the hand-out and the discard. Only the file handed
+// out, in the very folder it was handed out in, may ever be deleted.
+TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
+  struct Case {
+    std::string name;
+    std::function<std::string(const fs::path& root)> reserve;  // answers the path to discard
+    std::function<void(const fs::path& root)> trick;
+    std::string survivor;  // a file that must still be there, relative to root
+  } cases[] = {
+      {"the folder swapped for a link to another folder",
+       [this](const fs::path& root) {
+         fs::create_directories(root / "out");
+         return outputs.unique_path((root / "out").string(), "clip", "mp4").value();
+       },
+       [](const fs::path& root) {
+         fs::create_directories(root / "other");
+         write_file(root / "other/clip.mp4", "someone else's");
+         fs::rename(root / "out", root / "out-moved");
+         fs::create_directory_symlink(root / "other", root / "out");
+       },
+       "other/clip.mp4"},
+      {"the folder replaced by a new folder of that name",
+       [this](const fs::path& root) {
+         fs::create_directories(root / "out");
+         return outputs.unique_path((root / "out").string(), "clip", "mp4").value();
+       },
+       [](const fs::path& root) {
+         fs::rename(root / "out", root / "out-moved");
+         fs::create_directories(root / "out");
+         write_file(root / "out/clip.mp4", "written after the swap");
+       },
+       "out/clip.mp4"},
+      {"a folder above that did not exist yet at the hand-out",
+       [this](const fs::path& root) {
+         return outputs.unique_path((root / "later/..").string(), "keep", "txt").value();
+       },
+       [](const fs::path& root) {
+         fs::create_directories(root / "later");
+         write_file(root / "keep.txt", "kept");
+       },
+       "keep.txt"},
+      {"the file replaced by a link to a file elsewhere",
+       [this](const fs::path& root) {
+         fs::create_directories(root / "out");
+         return outputs.unique_path((root / "out").string(), "clip", "mp4").value();
+       },
+       [](const fs::path& root) {
+         write_file(root / "elsewhere.mp4", "kept");
+         fs::create_symlink(root / "elsewhere.mp4", root / "out/clip.mp4");
+       },
+       "elsewhere.mp4"},
+  };
+  for (const auto& test : cases) {
+    TempDir root;
+    std::string path = test.reserve(root.path());
+    test.trick(root.path());
+    outputs.discard(path);
+    EXPECT_TRUE(fs::exists(root.path() / test.survivor)) << test.name;
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(Spawn, ReportsWhyAProgramCannotStart) {
 TEST(Spawn, DroppingAProcessEndsIt) {
   int pid;
   {
-    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep:30000"});
+    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep=30000"});
     ASSERT_TRUE(spawned) << spawned.error();
     pid = spawned.value().process.id();
   }
@@ -95,7 +95,7 @@ TEST(Spawn, ChildrenDieWithTheHost) {
   pid_t host = fork();
   if (host == 0) {
     // A stand-in host: starts the engine, tells its id, and dies without cleaning up.
-    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep:30000"});
+    auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"sleep=30000"});
     int pid = spawned ? spawned.value().process.id() : -1;
     (void)!write(report[1], &pid, sizeof pid);
     _exit(0);

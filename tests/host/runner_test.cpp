@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -40,15 +41,15 @@ class RunnerTest : public ::testing::Test {
 
 TEST_F(RunnerTest, OnlyTheTwoEngineProgramsAreAccepted) {
   for (const char* program : {"FFmpeg", "ffmpeg.exe", "FFPROBE", "sh", "", "../ffmpeg"}) {
-    auto result = run({"exit:0"}, "f1", program);
+    auto result = run({"exit=0"}, "f1", program);
     ASSERT_FALSE(result) << program;
     EXPECT_EQ(result.error(), "unknown program");
   }
-  EXPECT_TRUE(run({"exit:0"}, "f1", "ffprobe"));
+  EXPECT_TRUE(run({"exit=0"}, "f1", "ffprobe"));
 }
 
 TEST_F(RunnerTest, SplitsLinesOnLineFeedAndCarriageReturnLineFeed) {
-  auto result = run({"out:a\\r\\nb\\n\\nc"});
+  auto result = run({"out=a\\r\\nb\\n\\nc"});
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(sink.lines_of("f1"), (std::vector<std::string>{"a", "b", "", "c"}));
   // The keys come in this order and the JSON is exactly this.
@@ -57,7 +58,7 @@ TEST_F(RunnerTest, SplitsLinesOnLineFeedAndCarriageReturnLineFeed) {
 }
 
 TEST_F(RunnerTest, EmitsEveryLineButCollectsOnlyUpToTheCap) {
-  auto result = run({"lines:100:1000"});
+  auto result = run({"lines=100:1000"});
   ASSERT_TRUE(result) << result.error();
   auto lines = sink.lines_of("f1");
   ASSERT_EQ(lines.size(), 100u);
@@ -69,29 +70,66 @@ TEST_F(RunnerTest, EmitsEveryLineButCollectsOnlyUpToTheCap) {
 }
 
 TEST_F(RunnerTest, KeepsTheLastFifteenLinesOfStandardError) {
-  auto twenty = run({"errlines:20"});
+  auto twenty = run({"errlines=20"});
   ASSERT_TRUE(twenty) << twenty.error();
   std::string expected = "line 6";
   for (int n = 7; n <= 20; ++n) expected += "\nline " + std::to_string(n);
   EXPECT_EQ(twenty.value()["stderr_tail"], expected);
 
-  auto crlf = run({"err:x\\r\\ny\\r\\nz\\r\\n"});
+  auto crlf = run({"err=x\\r\\ny\\r\\nz\\r\\n"});
   ASSERT_TRUE(crlf) << crlf.error();
   EXPECT_EQ(crlf.value()["stderr_tail"], "x\ny\nz");
 }
 
 TEST_F(RunnerTest, StopsReadingAtTheFirstLineThatIsNotUtf8) {
-  auto result = run({"out:ok\\n\\xff\\nafter\\n", "err:bad \\xc3\\x28\\n", "exit:4"});
+  auto result = run({"out=ok\\n\\xff\\nafter\\n", "err=bad \\xc3\\x28\\n", "exit=4"});
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(sink.lines_of("f1"), std::vector<std::string>{"ok"});
   EXPECT_EQ(result.value().dump(),
-            R"({"code":4,"cancelled":false,"stdout":"ok\n","stderr_tail":""})");
+            R"({"code":4,"cancelled":false,"stdout":"ok\n","stderr_tail":"bad )"
+            "\uFFFD"
+            R"(("})");
+}
+
+// Whatever the engine writes, the host holds a bounded amount of it and still reports the rest.
+TEST_F(RunnerTest, FloodsOfOutputStayBounded) {
+  const std::string long_line(65535, 'a');
+  struct Case {
+    std::string name;
+    std::vector<std::string> steps;
+    std::vector<std::size_t> line_sizes;  // of the events, in order
+    std::string stderr_tail;
+  } cases[] = {
+      {"64 MiB of standard error without a line feed",
+       {"errflood=67108864", "out=done\\n"},
+       {4},
+       std::string(4096, 'e')},
+      {"64 MiB of standard output without a line feed", {"outflood=67108864"}, {65536}, ""},
+      {"a long line cut before a character it would split",
+       {"out=" + long_line + "\\xc3\\xa9\\nafter\\n"},
+       {65535, 5},
+       ""},
+      {"standard error in Latin-1, as in an engine message naming a title",
+       {"err=Could not open caf\\xe9.mp4\\nInvalid data\\n", "exit=1"},
+       {},
+       "Could not open caf\uFFFD.mp4\nInvalid data"},
+  };
+  for (const auto& test : cases) {
+    RecordingSink sink;
+    auto result = run_ffmpeg(jobs, sink, "flood", "ffmpeg", test.steps);
+    ASSERT_TRUE(result) << result.error();
+    std::vector<std::size_t> sizes;
+    for (const auto& line : sink.lines_of("flood")) sizes.push_back(line.size());
+    EXPECT_EQ(sizes, test.line_sizes) << test.name;
+    EXPECT_EQ(result.value()["stderr_tail"], test.stderr_tail) << test.name;
+    EXPECT_LE(result.value()["stdout"].get<std::string>().size(), 65536u + 1) << test.name;
+  }
 }
 
 TEST_F(RunnerTest, KeepsCharactersSplitAcrossReadsWhole) {
   std::string escaped;
   for (int n = 0; n < 5000; ++n) escaped += "\\xc3\\xa9";
-  auto result = run({"out:" + escaped + "\\nend\\n"});
+  auto result = run({"out=" + escaped + "\\nend\\n"});
   ASSERT_TRUE(result) << result.error();
   std::string line;
   for (int n = 0; n < 5000; ++n) line += "\xc3\xa9";
@@ -102,7 +140,7 @@ TEST_F(RunnerTest, ReportsExitCodesAndSignals) {
   struct Case {
     std::string step;
     int code;
-  } cases[] = {{"exit:3", 3}, {"exit:255", 255}, {"signal:9", -9}, {"signal:15", -15}};
+  } cases[] = {{"exit=3", 3}, {"exit=255", 255}, {"signal=9", -9}, {"signal=15", -15}};
   for (const auto& [step, code] : cases) {
     auto result = run({step});
     ASSERT_TRUE(result) << result.error();
@@ -137,12 +175,12 @@ TEST_F(RunnerTest, GivesTheEngineNoInputAndNoOtherOpenFiles) {
   EXPECT_EQ(result.value()["stdout"], "stdin:0\nfds:\n");
 }
 
-TEST_F(RunnerTest, CancelEndsTheProcessBeforeItReturns) {
-  auto run = start({"pid", "sleep:30000"});
+TEST_F(RunnerTest, CancelEndsTheProcessAndTheRunCollectsIt) {
+  auto run = start({"pid", "sleep=30000"});
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
   int pid = std::stoi(sink.lines_of("f1")[0]);
   jobs.cancel("f1");
-  EXPECT_FALSE(testing::process_running(pid));
+  EXPECT_TRUE(testing::wait_until_ended(pid));
   auto result = run.get();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result.value().dump(), R"({"code":null,"cancelled":true,"stdout":")" +
@@ -150,7 +188,7 @@ TEST_F(RunnerTest, CancelEndsTheProcessBeforeItReturns) {
 }
 
 TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {
-  auto run = start({"pid", "sleep:300", "exit:7"});
+  auto run = start({"pid", "sleep=300", "exit=7"});
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
   for (const char* id : {"f2", "", "F1", "f1 "}) jobs.cancel(id);
   auto result = run.get();
@@ -160,7 +198,7 @@ TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {
 }
 
 TEST_F(RunnerTest, AProcessKilledFromOutsideReportsItsSignal) {
-  auto run = start({"pid", "sleep:30000"});
+  auto run = start({"pid", "sleep=30000"});
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
   kill(std::stoi(sink.lines_of("f1")[0]), SIGKILL);
   auto result = run.get();
@@ -170,27 +208,95 @@ TEST_F(RunnerTest, AProcessKilledFromOutsideReportsItsSignal) {
 }
 
 TEST_F(RunnerTest, RunsUnderTheSameIdKeepTheirOwnResults) {
-  auto first = start({"pid", "sleep:200", "exit:1"}, "same");
+  auto first = start({"pid", "sleep=200", "exit=1"}, "same");
   ASSERT_TRUE(sink.wait_for_lines("same", 1));
-  auto second = start({"pid", "sleep:400", "exit:2"}, "same");
+  auto second = start({"pid", "sleep=400", "exit=2"}, "same");
   EXPECT_EQ(first.get().value()["code"], 1);
   EXPECT_EQ(second.get().value()["code"], 2);
 }
 
 TEST_F(RunnerTest, CancelEndsEveryRunUnderTheId) {
-  auto first = start({"pid", "sleep:30000"}, "same");
+  auto first = start({"pid", "sleep=30000"}, "same");
   ASSERT_TRUE(sink.wait_for_lines("same", 1));
-  auto second = start({"pid", "sleep:30000"}, "same");
+  auto second = start({"pid", "sleep=30000"}, "same");
   ASSERT_TRUE(sink.wait_for_lines("same", 2));
   jobs.cancel("same");
-  for (const auto& line : sink.lines_of("same")) EXPECT_FALSE(testing::process_running(stoi(line)));
+  for (const auto& line : sink.lines_of("same")) EXPECT_TRUE(testing::wait_until_ended(stoi(line)));
   EXPECT_EQ(first.get().value()["cancelled"], true);
   EXPECT_EQ(second.get().value()["cancelled"], true);
 }
 
+TEST_F(RunnerTest, CancelEndsWhatTheEngineStartedToo) {
+  auto run = start({"pid", "child", "sleep=30000"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 2));
+  jobs.cancel("f1");
+  for (const auto& line : sink.lines_of("f1")) EXPECT_TRUE(testing::wait_until_ended(stoi(line)));
+  // Only when the helper is gone too does standard output end and the run come back.
+  EXPECT_EQ(run.get().value()["cancelled"], true);
+}
+
+TEST_F(RunnerTest, ACancelBeforeTheProcessIsRegisteredEndsItOnRegistration) {
+  Jobs::Pending pending = jobs.expect("f1");
+  jobs.cancel("f1");
+  auto result = run_ffmpeg(std::move(pending), sink, "ffmpeg", {"pid", "sleep=30000"});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["cancelled"], true);
+  EXPECT_EQ(result.value()["code"], nullptr);
+  // The cancel was for that run only: the next run under the same id goes ahead.
+  EXPECT_EQ(run({"exit=7"}).value()["code"], 7);
+}
+
+TEST_F(RunnerTest, RefusesArgumentsThatNameAProtocolOtherThanPipe) {
+  for (const std::string arg :
+       {"http://example.com/a.mp4", "HTTPS://example.com/a", "file:/etc/passwd",
+        "concat:/a.mp4|/b.mp4", "rtmp://h/app", "data:,x", "a+b.c-d:x"}) {
+    auto result = run({"argv", arg});
+    ASSERT_FALSE(result) << arg;
+    EXPECT_TRUE(result.error().starts_with("could not start ffmpeg: the engine may not use the \""))
+        << result.error();
+  }
+  std::vector<std::string> allowed{
+      "pipe:1",       "0:a:0", "-c:v", "scale='min(iw,640)':-2", "testsrc2=duration=0.2:size=64x64",
+      "/out/a:b.mp4", "16:9"};
+  std::vector<std::string> call{"argv"};
+  call.insert(call.end(), allowed.begin(), allowed.end());
+  auto result = run(call);
+  ASSERT_TRUE(result) << result.error();
+}
+
+// Makes every thread created from now on ask for more stack than the system can give.
+class NoThreads {
+ public:
+  NoThreads() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~NoThreads() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+
+ private:
+  pthread_attr_t saved_;
+};
+
+TEST_F(RunnerTest, ARunFailsWithTheReasonWhenItsReaderThreadCannotBeMade) {
+  Result<Json> result = Json();
+  {
+    NoThreads no_threads;
+    result = run({"child", "sleep=30000"});
+  }
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("could not start ffmpeg: ")) << result.error();
+}
+
 TEST_F(RunnerTest, AnyTextServesAsAJobId) {
   for (std::string job : {"", " ", "job \"1\"\n", "\xc3\xa9", "f1\\..\\x"}) {
-    auto result = run({"out:line\\n"}, job);
+    auto result = run({"out=line\\n"}, job);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(sink.lines_of(job), std::vector<std::string>{"line"}) << job;
   }

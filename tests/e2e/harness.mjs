@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const require = createRequire(path.join(root, "web/package.json"));
-const { Capabilities, WebDriver } = require("selenium-webdriver");
+const { Capabilities, Key, WebDriver } = require("selenium-webdriver");
 const http = require("selenium-webdriver/http");
 
 // The test build to drive: tests/e2e/run.sh passes it in REELWISE_BINARY.
@@ -231,6 +231,30 @@ export async function launch({
     },
   };
   return app;
+}
+
+export { Key };
+
+/** Presses keys in the window with Ctrl held, e.g. pressWithCtrl(app, "o"). */
+export function pressWithCtrl(app, key) {
+  return app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+}
+
+const axeSource = require("fs").readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+/** Runs axe-core on the page; resolves with the violations of impact serious or critical. */
+export async function seriousViolations(app) {
+  // WebDriver runs the library's source as a script of its own, which the page's policy allows.
+  if (!(await app.driver.executeScript("return !!window.axe")))
+    await app.driver.executeScript(`${axeSource};\nreturn !!window.axe;`);
+  const violations = await app.driver.executeAsyncScript(
+    `const done = arguments[0];
+     window.axe.run(document).then(
+       (result) => done(result.violations.map(({ id, impact, nodes }) =>
+         ({ id, impact, targets: nodes.map((node) => node.target.join(" ")) }))),
+       (error) => done([{ id: "axe failed", impact: "critical", targets: [String(error)] }]));`,
+  );
+  return violations.filter(({ impact }) => impact === "serious" || impact === "critical");
 }
 
 /** Calls a host command or shell service from the page. */

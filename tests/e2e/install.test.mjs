@@ -1,46 +1,17 @@
 // The engine install in the real window: status on a clean data folder, an install from the
 // stand-in service whose progress events reach the page, then status "app".
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { createHash, randomBytes } from "node:crypto";
-import { copyFile, mkdir, readFile, stat, writeFile } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { startService } from "../service/start.mjs";
+import { serveEngine } from "./engine-archive.mjs";
 import { launch } from "./harness.mjs";
 
 const VERSION = "7.1-e2e";
-const PLATFORM = process.arch === "arm64" ? "linux-aarch64" : "linux-x86_64";
 
 let service;
 let app;
-
-// Debian's real programs and 3 MB that does not compress, so the download spans several
-// progress events.
-async function serveEngine() {
-  const tree = path.join(service.dir, "tree");
-  await mkdir(path.join(tree, "bin"), { recursive: true });
-  await copyFile("/usr/bin/ffmpeg", path.join(tree, "bin/ffmpeg"));
-  await copyFile("/usr/bin/ffprobe", path.join(tree, "bin/ffprobe"));
-  await writeFile(path.join(tree, "padding"), randomBytes(3 * 1024 * 1024));
-  const archive = path.join(service.dir, "engine.tar.xz");
-  execFileSync("tar", ["-cJf", archive, "-C", tree, "bin/ffmpeg", "bin/ffprobe", "padding"]);
-  const sha256 = createHash("sha256").update(await readFile(archive)).digest("hex");
-  await service.setRoutes({
-    "/ffmpeg-manifest.json": {
-      json: {
-        version: VERSION,
-        platforms: {
-          [PLATFORM]: [
-            { url: "{base}/engine.tar.xz", sha256, files: { ffmpeg: "bin/ffmpeg", ffprobe: "bin/ffprobe" } },
-          ],
-        },
-      },
-    },
-    "/engine.tar.xz": { file: archive },
-  });
-  return (await stat(archive)).size;
-}
 
 before(async () => {
   service = await startService();
@@ -53,7 +24,7 @@ after(async () => {
 });
 
 test("installs the engine from the service with progress in the page", async () => {
-  const size = await serveEngine();
+  const size = await serveEngine(service, VERSION);
 
   // A clean data folder has no engine of its own; Debian's programs are on the search path.
   const first = await app.invoke("ffmpeg_status");

@@ -22,7 +22,7 @@ export function DetailsPanel({ item, summary, selected, onReveal }: DetailsProps
         <span class="details-for muted" title={item.name}>
           {t("for {name}", { name: item.name })}
         </span>
-        <span class="details-note faint">{selectionNote(selected)}</span>
+        <span class="details-note muted">{selectionNote(selected)}</span>
       </div>
       {"reason" in summary ? (
         <p class="details-refusal">

@@ -1,5 +1,7 @@
 // One file of the list. A row listens to its own item, so a progress event redraws only the row
-// whose percentage changed.
+// whose percentage changed. An option of a list box may hold nothing focusable, so the row's
+// folder and report links are for the pointer only; the keyboard reaches both through Enter on
+// the row (see the list).
 import { memo } from "preact/compat";
 import type { ItemFeed } from "../app/item-feed";
 import { rowTooltip, statusOf } from "../app/status";
@@ -61,17 +63,15 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
         <span class="cell-status">
           <StatusCell status={status} />
           {item.state === "done" && output && (
-            <button
-              type="button"
+            <span
               class="btn row-folder muted"
-              tabIndex={-1}
+              aria-hidden="true"
               title={t("Show in folder")}
-              aria-label={t("Show in folder")}
               onMouseDown={(event) => event.stopPropagation()}
               onClick={() => onReveal(output)}
             >
               <Icon name="folder" size={14} />
-            </button>
+            </span>
           )}
         </span>
       </div>
@@ -80,14 +80,14 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
           <span class="selectable" onMouseDown={(event) => event.stopPropagation()}>
             {item.error}
           </span>
-          <button
-            type="button"
+          <span
             class="link-button"
+            aria-hidden="true"
             onMouseDown={(event) => event.stopPropagation()}
             onClick={() => onReport(item)}
           >
             {t("Report this problem")}
-          </button>
+          </span>
         </div>
       )}
     </div>

@@ -26,7 +26,7 @@ export function StatusCell({ status }: { status: Status }) {
       return <span class="status muted">{t("Stopped")}</span>;
     case "refused":
       return (
-        <span class="status faint" title={status.reason}>
+        <span class="status muted" title={status.reason}>
           <Icon name="alert" size={13} />
           {t("Can't convert")}
         </span>

@@ -1,0 +1,182 @@
+// The converter in the real window with the real engine: adding through the open dialog, the
+// shortcut and drops, a run with a failure, a collision and a stop, the details panel, the
+// keyboard, a language change, and an accessibility check at each stage.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { Key, launch, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
+import { makeAudio, makeImage, makeVideo } from "./media.mjs";
+
+let app;
+let media;
+const files = {};
+
+const page = (script, ...args) => app.driver.executeScript(script, ...args);
+const rows = () =>
+  page(`return [...document.querySelectorAll('[role="option"]')].map((row) => ({
+    name: row.querySelector('.name-text').textContent,
+    status: row.querySelector('.cell-status').textContent,
+    duration: row.querySelectorAll('.cell-number')[0].textContent,
+    selected: row.getAttribute('aria-selected') === 'true',
+  }))`);
+const text = (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector);
+const pressRow = (name, ctrl = false) =>
+  page(
+    `const row = [...document.querySelectorAll('[role="option"]')].find((r) => r.querySelector('.name-text').textContent === arguments[0]);
+     row.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, ctrlKey: arguments[1] }));`,
+    name,
+    ctrl,
+  );
+// The title of the app's window on the display, as the desktop shows it.
+const windowTitle = () =>
+  execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).match(/"(Reelwise[^"]*)"/)?.[1];
+const statusOf = async (name) => (await rows()).find((row) => row.name === name)?.status;
+
+before(async () => {
+  media = await mkdtemp(path.join(os.tmpdir(), "reelwise-converter-"));
+  files.clip = makeVideo(path.join(media, "clip.mp4"), 2);
+  files.song = makeAudio(path.join(media, "song.wav"), 2);
+  files.photo = makeImage(path.join(media, "photo.png"));
+  files.long = makeVideo(path.join(media, "long.mov"), 120, "1280x720");
+  files.broken = path.join(media, "broken.mp4");
+  await writeFile(files.broken, Buffer.alloc(4096, 7));
+  files.notes = path.join(media, "notes.txt");
+  await writeFile(files.notes, "not media");
+  files.folder = path.join(media, "a folder");
+  await mkdir(files.folder);
+  app = await launch();
+  await until(() => page("return !!document.querySelector('.empty-list')"), "the empty converter shows", 15_000);
+});
+
+after(async () => {
+  await app?.close();
+  await rm(media, { recursive: true, force: true });
+});
+
+describe("the converter", () => {
+  test("the empty converter passes the accessibility check", async () => {
+    assert.deepEqual(await seriousViolations(app), []);
+    assert.equal(await text(".empty-title"), "Drop videos, audio or images");
+  });
+
+  test("Ctrl+O adds the dialog's files and tells how many were skipped", async () => {
+    await app.setPicks([files.clip, files.song, files.notes]);
+    await pressWithCtrl(app, "o");
+    await until(async () => (await rows()).length === 2, "two rows show");
+    assert.equal(
+      await text(".notice-bar"),
+      "1 file was skipped: it isn't a video, audio or image file Reelwise can read.",
+    );
+    await until(async () => (await rows()).every((row) => row.duration === "0:02"), "the probes fill the rows in");
+  });
+
+  test("a drop adds its files; a folder counts as a skipped file; listed files are dropped", async () => {
+    await app.invoke("test.drop", { paths: [files.photo, files.folder, files.broken, files.clip, files.long] });
+    await until(async () => (await rows()).length === 5, "five rows show");
+    assert.deepEqual(
+      (await rows()).map((row) => row.name),
+      ["clip.mp4", "song.wav", "photo.png", "broken.mp4", "long.mov"],
+    );
+    assert.match(await text(".notice-bar"), /^1 file was skipped/);
+    await until(async () => (await statusOf("long.mov"))?.startsWith("MOV"), "the long video has its target");
+    assert.match(await statusOf("clip.mp4"), /^MP4MP4≈/);
+    assert.equal(await text(".toolbar .btn-primary"), "Convert 5 files");
+    await page("document.querySelector('.notice-close').click()");
+    assert.equal(await text(".notice-bar"), null);
+  });
+
+  test("selection follows presses, Ctrl, Ctrl+A and Escape", async () => {
+    await pressRow("song.wav");
+    await pressRow("photo.png", true);
+    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["song.wav", "photo.png"]);
+    assert.equal(await text(".details-note"), "2 files selected, showing the first");
+    await pressWithCtrl(app, "a");
+    await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
+    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await until(async () => (await rows()).every((row) => !row.selected), "Escape empties the selection");
+    assert.equal(await text(".details-note"), "Select a file to see its own result");
+  });
+
+  test("a run converts, fails the broken file with the engine's line, and stops in the long one", async () => {
+    await page("document.querySelector('.toolbar .btn-primary').click()");
+    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video runs", 60_000);
+    assert.match(await text(".footer"), /^Converting 5 of 5$/);
+    const disabled = await page(
+      "return [...document.querySelectorAll('.toolbar button')].filter((b) => b.disabled).map((b) => b.textContent)",
+    );
+    assert.deepEqual(disabled, ["Add", "Remove", "Clear finished"]);
+    assert.match(windowTitle(), /^Reelwise \(\d+%\)$/);
+    assert.deepEqual(await seriousViolations(app), []);
+
+    await page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Stop').click()");
+    await until(async () => (await statusOf("long.mov")) === "Stopped", "the long video is stopped", 20_000);
+    assert.deepEqual(
+      (await rows()).map((row) => [row.name, row.status.replace(/\d.*$/, "")]),
+      [
+        ["clip.mp4", ""],
+        ["song.wav", ""],
+        ["photo.png", ""],
+        ["broken.mp4", "Failed"],
+        ["long.mov", "Stopped"],
+      ],
+    );
+    assert.equal(await text(".footer"), "3 converted");
+    await until(() => windowTitle() === "Reelwise", "the title loses its percentage");
+    await until(async () => {
+      const names = await readdir(media);
+      return !names.some((name) => name.startsWith("long") && name !== "long.mov");
+    }, "the stopped file's partial output is gone");
+  });
+
+  test("the failed row shows the engine's last line and the report link when selected", async () => {
+    await pressRow("broken.mp4");
+    const error = await text(".row-error .selectable");
+    assert.match(error, /Invalid data found when processing input/);
+    await page("document.querySelector('.row-error .link-button').click()");
+    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+  });
+
+  test("the details panel shows the free name the collision gave", async () => {
+    await pressRow("clip.mp4");
+    assert.equal(await text(".details-name"), "clip (1).mp4");
+    assert.equal(await text(".details-folder"), "next to the original");
+    assert.match(await text(".details-size"), /^\d+ KBwas \d+ KB, −\d+%Show file$/);
+    const names = await readdir(media);
+    assert.ok(names.includes("clip (1).mp4") && names.includes("song.mp3") && names.includes("photo.jpg"));
+  });
+
+  test("the list works by keyboard", async () => {
+    await page("document.querySelector('[role=listbox]').focus()");
+    await app.driver.actions().sendKeys(Key.ARROW_DOWN).perform();
+    await until(
+      async () => (await rows()).filter((row) => row.selected).map((row) => row.name).join() === "song.wav",
+      "the arrow key selects the next row",
+    );
+    await app.driver.actions().sendKeys(Key.BACK_SPACE).perform();
+    await until(async () => (await rows()).length === 4, "Backspace removes the selected row");
+  });
+
+  test("a language change redraws every view and keeps the list and the selection", async () => {
+    await pressRow("broken.mp4");
+    await page("window.__app.changePrefs({ language: 'fr' })");
+    await until(async () => (await text(".toolbar .btn")) === "Ajouter", "the toolbar speaks French");
+    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+    assert.equal((await rows()).length, 4);
+    await page("window.__app.changePrefs({ language: 'system' })");
+    await until(async () => (await text(".toolbar .btn")) === "Add", "the toolbar speaks English again");
+  });
+
+  test("Clear finished takes the done items out of the list and the selection", async () => {
+    await pressWithCtrl(app, "a");
+    await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
+    await page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Clear finished').click()");
+    assert.deepEqual((await rows()).map((row) => [row.name, row.selected]), [
+      ["broken.mp4", true],
+      ["long.mov", true],
+    ]);
+    assert.equal(await text(".footer"), "");
+  });
+});

@@ -25,3 +25,6 @@ window_bench tests/bench/startup.mjs "$build/src/shell/reelwise" "$build/tests/b
 
 echo "=== ffmpeg-line throughput: 100,000 short lines from a stand-in engine to the page"
 window_bench tests/bench/line_throughput.mjs 100000 "${LINE_ROUNDS:-3}"
+
+echo "=== file list: 10,000 items painted, one progress event with 10,000 items vs. 10, memory"
+window_bench tests/bench/file_list.mjs

@@ -1,12 +1,12 @@
-// Tells the views what changed in the file list. A progress event changes one item's percentage;
-// telling the whole list about it would redraw every row, so such changes reach only the rows
-// that listen to that item, while everything else (items added, removed, probed, finished, the
-// run's position) reaches the listeners of the list's shape.
+// Tells the views what changed in the file list. A progress event or a probe changes one item;
+// telling the whole list about it would redraw every row, so such changes reach only the views
+// that listen to that item (its row, the details panel), while items added, removed or changing
+// state and the run's position reach the listeners of the list's shape.
 import type { QueueItem, QueueState } from "../conversion/queue";
 import type { Store } from "../conversion/store";
 
 export interface Change {
-  // Something besides the percentage of listed items changed.
+  // Items were added, removed or changed state, or the run moved on.
   shape: boolean;
   // The items whose record was replaced, as they are now.
   items: QueueItem[];
@@ -28,15 +28,9 @@ export function changeBetween(before: QueueState, after: QueueState): Change {
     const old = before.items[index];
     if (old === item) return;
     items.push(item);
-    if (old.id !== item.id || !onlyPercentChanged(old, item)) itemShape = true;
+    if (old.id !== item.id || old.state !== item.state) itemShape = true;
   });
   return { shape: shape || itemShape, items };
-}
-
-function onlyPercentChanged(a: QueueItem, b: QueueItem): boolean {
-  const keys = new Set([...Object.keys(a), ...Object.keys(b)]) as Set<keyof QueueItem>;
-  for (const key of keys) if (key !== "pct" && a[key] !== b[key]) return false;
-  return true;
 }
 
 export interface ItemFeed {

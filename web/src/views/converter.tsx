@@ -3,7 +3,8 @@
 import { useMemo, useRef } from "preact/hooks";
 import { toolbarState, runText } from "../app/run-texts";
 import { shownItem } from "../app/selection";
-import { createSummaries } from "../app/summaries";
+import { createSummaries, type SummaryOf } from "../app/summaries";
+import type { ItemFeed } from "../app/item-feed";
 import type { AppWindow, WindowState } from "../app/window";
 import { pendingItems, scrubError, skipNotice, type QueueItem } from "../conversion/queue";
 import { planFormats } from "../conversion/settings";
@@ -11,7 +12,7 @@ import { DetailsPanel } from "./details-panel";
 import { EmptyList } from "./empty-list";
 import { FileList } from "./file-list";
 import { Footer } from "./footer";
-import { useListShape } from "./hooks";
+import { useItem, useListShape } from "./hooks";
 import { NoticeBar } from "./notice-bar";
 import { SettingsColumn } from "./settings-column";
 import { Toolbar } from "./toolbar";
@@ -60,16 +61,38 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
               onReport={report}
             />
           )}
-          <DetailsPanel
-            item={shown}
-            summary={shown && summaryOf(shown)}
-            selected={selection.size}
-            onReveal={win.reveal}
-          />
+          {shown && (
+            <ShownDetails
+              feed={win.feed}
+              id={shown.id}
+              selected={selection.size}
+              summaryOf={summaryOf}
+              onReveal={win.reveal}
+            />
+          )}
         </div>
         <SettingsColumn />
       </div>
       <Footer text={runText(position, done)} />
     </div>
+  );
+}
+
+// The details of the shown item, redrawn when that item is probed or converted.
+function ShownDetails(props: {
+  feed: ItemFeed;
+  id: string;
+  selected: number;
+  summaryOf: SummaryOf;
+  onReveal(path: string): void;
+}) {
+  const item = useItem(props.feed, props.id) ?? null;
+  return (
+    <DetailsPanel
+      item={item}
+      summary={item && props.summaryOf(item)}
+      selected={props.selected}
+      onReveal={props.onReveal}
+    />
   );
 }

@@ -164,8 +164,11 @@ describe("what a list change redraws", () => {
   });
   const before = state();
 
-  it("a percentage alone reaches only its row", () => {
-    const after = state(list.map((entry) => (entry.id === "f3" ? { ...entry, pct: 12 } : entry)));
+  it.each([
+    ["a percentage", { pct: 12 }],
+    ["a probe", { probe: probe({ duration: 3 }) }],
+  ])("%s reaches only its item's views", (_, fields) => {
+    const after = state(list.map((entry) => (entry.id === "f3" ? { ...entry, ...fields } : entry)));
     const change = changeBetween(before, after);
     expect(change.shape).toBe(false);
     expect(change.items.map((entry) => entry.id)).toEqual(["f3"]);
@@ -173,7 +176,6 @@ describe("what a list change redraws", () => {
 
   it.each([
     ["a state change", state(list.map((entry) => (entry.id === "f3" ? { ...entry, state: "running" as const } : entry)))],
-    ["a probe", state(list.map((entry) => (entry.id === "f1" ? { ...entry, probe: probe() } : entry)))],
     ["an added item", state([...list, item("f5")])],
     ["the run's position", state(list, { position: { index: 1, total: 2 } })],
     ["the skip notice", state(list, { skipped: 1 })],

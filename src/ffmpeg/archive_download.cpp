@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <fstream>
-#include <system_error>
+
+#include "ffmpeg/install_error.h"
 
 namespace reelwise::ffmpeg {
 namespace {
-
-Error os_error() { return Error{std::generic_category().message(errno)}; }
 
 // SHA-256 fed piece by piece.
 class Digest {

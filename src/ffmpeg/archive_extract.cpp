@@ -4,11 +4,11 @@
 #include <archive_entry.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <system_error>
+
+#include "ffmpeg/install_error.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -22,8 +22,6 @@ Error reader_error(archive* reader) {
   const char* text = archive_error_string(reader);
   return Error{text ? text : "the FFmpeg archive could not be read"};
 }
-
-Error os_error() { return Error{std::generic_category().message(errno)}; }
 
 Reader open_reader(ArchiveFormat format) {
   Reader reader(archive_read_new(), &archive_read_free);
@@ -64,16 +62,27 @@ bool is_regular_file(archive_entry* entry) {
   return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
 }
 
-// Copies the current entry's content into `target`. Anything but a clean read is fatal: a bad
-// ZIP CRC shows only as a warning at the end of the entry, after its data came through.
-std::optional<Error> write_entry(archive* reader, const std::filesystem::path& target) {
+Error too_large(const std::string& path, std::uint64_t max_file_bytes) {
+  return Error{"the FFmpeg archive holds a file larger than " +
+               std::to_string(max_file_bytes / (1024 * 1024)) + " MiB: " + path};
+}
+
+// Copies the current entry's content into `target`, at most `max_file_bytes` of it. Anything but
+// a clean read is fatal: a bad ZIP CRC shows only as a warning at the end of the entry, after its
+// data came through.
+std::optional<Error> write_entry(archive* reader, const std::string& path,
+                                 const std::filesystem::path& target,
+                                 std::uint64_t max_file_bytes) {
   std::ofstream file(target, std::ios::binary | std::ios::trunc);
   if (!file) return os_error();
   char piece[kCopyPieceSize];
+  std::uint64_t written = 0;
   for (;;) {
     la_ssize_t count = archive_read_data(reader, piece, sizeof piece);
     if (count < 0) return reader_error(reader);
     if (count == 0) break;
+    written += static_cast<std::uint64_t>(count);
+    if (written > max_file_bytes) return too_large(path, max_file_bytes);
     if (!file.write(piece, count)) return os_error();
   }
   file.close();
@@ -94,7 +103,8 @@ bool is_plain_file_name(std::string_view name) {
 
 Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, ArchiveFormat format,
                                          const std::map<std::string, std::string>& files,
-                                         const std::filesystem::path& destination) {
+                                         const std::filesystem::path& destination,
+                                         std::uint64_t max_file_bytes) {
   for (const auto& [name, path] : files) {
     if (!is_plain_file_name(name)) {
       return Error{"the FFmpeg manifest names a file that is not a plain file name: \"" + name +
@@ -113,9 +123,16 @@ Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, A
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) return reader_error(reader.get());
     if (!is_regular_file(entry)) continue;
-    const std::string* name = wanted_name(files, entry_path(entry));
+    const std::string path = entry_path(entry);
+    const std::string* name = wanted_name(files, path);
     if (!name) continue;
-    if (auto failed = write_entry(reader.get(), destination / *name)) return *failed;
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > max_file_bytes) {
+      return too_large(path, max_file_bytes);
+    }
+    if (auto failed = write_entry(reader.get(), path, destination / *name, max_file_bytes)) {
+      return *failed;
+    }
     ++written;
   }
   return written;

@@ -1,18 +1,16 @@
 #include "ffmpeg/engine_folder.h"
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
+#include "ffmpeg/install_error.h"
 #include "lib/utf8.h"
+#include "platform/files.h"
 
 namespace reelwise::ffmpeg {
 namespace {
 
 namespace fs = std::filesystem;
-
-Error os_error() { return Error{std::generic_category().message(errno)}; }
 
 fs::path with_extension_added(const fs::path& dir, const char* extension) {
   fs::path result = dir;
@@ -31,7 +29,7 @@ std::optional<Error> make_fresh_dir(const fs::path& dir) {
   fs::remove_all(dir, ignored);
   std::error_code failed;
   fs::create_directories(dir, failed);
-  if (failed) return Error{failed.message()};
+  if (failed) return os_error(failed.value());
   return std::nullopt;
 }
 
@@ -54,19 +52,10 @@ std::optional<std::string> read_version_file(const fs::path& dir) {
 }
 
 std::optional<Error> swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
-  fs::path previous = with_extension_added(engine_dir, ".previous");
+  if (auto failed = platform::move_into_place(staging, engine_dir)) return Error{*failed};
+  // The staging folder now holds the engine that was replaced, if there was one.
   std::error_code ignored;
-  fs::remove_all(previous, ignored);
-  bool had_engine = fs::exists(fs::symlink_status(engine_dir, ignored));
-  if (had_engine) fs::rename(engine_dir, previous, ignored);
-
-  std::error_code failed;
-  fs::rename(staging, engine_dir, failed);
-  if (failed) {
-    if (had_engine) fs::rename(previous, engine_dir, ignored);
-    return Error{failed.message()};
-  }
-  fs::remove_all(previous, ignored);
+  fs::remove_all(staging, ignored);
   return std::nullopt;
 }
 

@@ -6,6 +6,10 @@ namespace reelwise::ffmpeg {
 namespace {
 
 constexpr const char* kManifestPath = "/ffmpeg-manifest.json";
+// A manifest lists a few archives per platform; a body past this size is no manifest, and is
+// never held in memory.
+constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
+constexpr const char* kTooLarge = "error decoding response body: the manifest is larger than 1 MiB";
 
 // Thrown inside the decoder only, with the reason a body is no manifest.
 struct DecodeError {
@@ -76,11 +80,13 @@ Result<EngineManifest> fetch_engine_manifest(net::HttpClient& client,
   bool answered = false;
   std::string body;
   net::BodyReceiver receiver{
-      .start = [&answered](const net::ResponseHead&) -> std::optional<Error> {
+      .start = [&answered](const net::ResponseHead& head) -> std::optional<Error> {
         answered = true;
+        if (head.announced_size > kMaxManifestBytes) return Error{kTooLarge};
         return std::nullopt;
       },
       .piece = [&body](std::string_view piece) -> std::optional<Error> {
+        if (body.size() + piece.size() > kMaxManifestBytes) return Error{kTooLarge};
         body.append(piece);
         return std::nullopt;
       }};

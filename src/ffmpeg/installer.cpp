@@ -1,17 +1,20 @@
 #include "ffmpeg/installer.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "ffmpeg/archive_download.h"
 #include "ffmpeg/archive_extract.h"
 #include "ffmpeg/engine_folder.h"
 #include "ffmpeg/engine_manifest.h"
 #include "ffmpeg/engine_status.h"
+#include "ffmpeg/install_error.h"
 #include "ffmpeg/platform_key.h"
 #include "ffmpeg/run_check.h"
 #include "net/http_client.h"
 #include "net/service_url.h"
 #include "platform/dirs.h"
+#include "platform/files.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -60,11 +63,43 @@ Json progress_payload(const InstallProgress& progress) {
               {"step", std::string(progress.step)}};
 }
 
+// The staging folder of one install: removed with whatever is in it when the install ends,
+// however it ends, so a failed install leaves the disk as it was.
+class Staging {
+ public:
+  explicit Staging(fs::path dir) : dir_(std::move(dir)) {}
+  ~Staging() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// The lock on the data folder that every running copy of the program takes before it touches
+// the staging folder, so two copies never install at once.
+Result<platform::FolderLock> lock_data_folder(const fs::path& engine_dir) {
+  const fs::path data = engine_dir.parent_path();
+  std::error_code failed;
+  fs::create_directories(data, failed);
+  if (failed) return os_error(failed.value());
+  auto lock = platform::FolderLock::try_take(data);
+  if (!lock) return Error{kAlreadyRunning};
+  return std::move(*lock);
+}
+
 }  // namespace
 
 Result<std::string> Installs::install(const ProgressSink& progress, std::stop_token stop) {
-  std::unique_lock running(running_, std::try_to_lock);
-  if (!running) return Error{kAlreadyRunning};
+  auto engine = platform::engine_dir();
+  if (!engine) return Error{engine.error()};
+  auto lock = lock_data_folder(engine.value());
+  if (!lock) return Error{lock.error()};
 
   auto client = net::HttpClient::create(std::move(stop));
   if (!client) return Error{client.error()};
@@ -75,10 +110,9 @@ Result<std::string> Installs::install(const ProgressSink& progress, std::stop_to
     return Error{std::string("no FFmpeg build for ") + kPlatformKey};
   }
 
-  auto engine = platform::engine_dir();
-  if (!engine) return Error{engine.error()};
-  fs::path staging = staging_dir_for(engine.value());
-  if (auto failed = make_fresh_dir(staging)) return *failed;
+  if (auto failed = make_fresh_dir(staging_dir_for(engine.value()))) return *failed;
+  const Staging staging_guard(staging_dir_for(engine.value()));
+  const fs::path& staging = staging_guard.dir();
 
   const auto& archives = offered->second;
   for (std::size_t number = 0; number < archives.size(); ++number) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <stop_token>
 #include <string>
 
@@ -11,19 +10,18 @@
 
 namespace reelwise::ffmpeg {
 
-// The engine installs of this process: at most one runs at a time, because there is a single
-// staging folder and a second install would start by deleting it.
+// The engine installs of this program. At most one runs at a time on this computer, in this
+// process or in another running copy of the program, because there is a single staging folder
+// and a second install would start by deleting it: each install holds a lock on the data folder.
 class Installs {
  public:
   // Fetches the engine manifest, downloads and checks each archive of this platform, unpacks
   // the programs into the staging folder, proves that both run, writes the version file and
   // swaps the folder into the engine folder's place. Answers the version installed. Refused at
   // once, touching nothing, while another install runs. A download under way ends when `stop`
-  // is triggered, leaving the working engine as it was.
+  // is triggered. However the install ends, the staging folder is gone afterwards and a failed
+  // install leaves the working engine as it was.
   Result<std::string> install(const ProgressSink& progress, std::stop_token stop = {});
-
- private:
-  std::mutex running_;
 };
 
 // The engine version the service offers now.

@@ -86,6 +86,7 @@ struct HttpClient::Handle {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
   char error_text[CURL_ERROR_SIZE] = {};
   std::stop_token stop{};
+  HttpLimits limits{};
 };
 
 void init_http() {
@@ -93,9 +94,10 @@ void init_http() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-Result<HttpClient> HttpClient::create(std::stop_token stop) {
+Result<HttpClient> HttpClient::create(std::stop_token stop, HttpLimits limits) {
   auto handle = std::make_unique<Handle>();
   handle->stop = std::move(stop);
+  handle->limits = limits;
   handle->curl.reset(curl_easy_init());
   if (!handle->curl) return Error{"could not create the HTTP client"};
   return HttpClient(std::move(handle));
@@ -119,8 +121,17 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Without https only, the network could redirect the manifest or an archive to plain http and
+  // so choose the engine that is installed and run.
+  const HttpLimits& limits = handle_->limits;
+  const char* protocols = limits.https_only ? "https" : "http,https";
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(limits.connect_timeout.count()));
+  // Less than 1 byte a second for the whole stall time ends the transfer.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/config.h"
 #include "lib/result.h"
 
 namespace reelwise::net {
@@ -30,7 +32,19 @@ struct BodyReceiver {
   std::function<std::optional<Error>(std::string_view)> piece{};
 };
 
-// GET requests with the user agent "Reelwise-Desktop" and no time limit; redirects are followed.
+// How long a client's requests may wait, and where they may go.
+struct HttpLimits {
+  // Reaching the server may take this long.
+  std::chrono::milliseconds connect_timeout{30'000};
+  // A transfer that gets less than one byte a second for this long has stalled and ends; a slow
+  // but moving download goes on however long it takes.
+  std::chrono::seconds stall_timeout{60};
+  // Requests and every redirect go over https only. A test build also allows http, for the
+  // stand-in service on the loopback address.
+  bool https_only = !config::kTestBuild;
+};
+
+// GET requests with the user agent "Reelwise-Desktop"; redirects are followed within the limits.
 // A request under way ends as soon as the client's stop token is triggered (the program closing).
 // One client serves one command call: its requests share connections. A client is used by one
 // thread at a time.
@@ -39,7 +53,7 @@ struct BodyReceiver {
 // sent or its body broke off, "HTTP status CODE REASON for url (URL)" for a status of 400 or above.
 class HttpClient {
  public:
-  static Result<HttpClient> create(std::stop_token stop = {});
+  static Result<HttpClient> create(std::stop_token stop = {}, HttpLimits limits = {});
   ~HttpClient();
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;

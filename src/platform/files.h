@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,5 +28,29 @@ std::optional<FolderId> folder_id(const std::string& dir);
 // is removed itself, never what it points to, and a folder is never removed. False on any
 // failure or mismatch.
 bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name);
+
+// An exclusive lock on a folder, seen by every process of this computer that asks for the same
+// folder's lock. Held until it is destroyed or its process ends.
+class FolderLock {
+ public:
+  // The lock on `dir`; nothing when another holder has it or the folder cannot be opened.
+  static std::optional<FolderLock> try_take(const std::filesystem::path& dir);
+
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&&) = delete;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_;  // -1 once moved from
+};
+
+// Puts the folder `from` at `to` in one step, so that `to` never stops existing on the way. When
+// `to` exists the two are exchanged and `from` then holds what was at `to`; otherwise `from` is
+// renamed. Fails with the operating system's text.
+std::optional<std::string> move_into_place(const std::filesystem::path& from,
+                                           const std::filesystem::path& to);
 
 }  // namespace reelwise::platform

@@ -1,6 +1,12 @@
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -49,6 +55,35 @@ bool remove_file_in(const std::string& dir, const FolderId& expected, const std:
   if (folder.id() != expected || !representable(name)) return false;
   // Without AT_REMOVEDIR a folder is refused; unlinkat never follows a link in the last component.
   return unlinkat(folder.fd(), name.c_str(), 0) == 0;
+}
+
+std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  return FolderLock(fd);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
+}
+
+std::optional<std::string> move_into_place(const std::filesystem::path& from,
+                                           const std::filesystem::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    return std::nullopt;
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  // Nothing at `to` yet (or `from` is gone, which the rename reports the same way).
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return std::nullopt;
+  }
+  return std::strerror(errno);
 }
 
 }  // namespace reelwise::platform

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "stand_in_service.h"
 
 namespace reelwise::testing {
@@ -143,6 +145,72 @@ TEST_F(HttpClientTest, AReceiverErrorEndsTheTransferWithItsText) {
   ASSERT_FALSE(head);
   EXPECT_EQ(head.error(), "disk full");
   EXPECT_EQ(pieces, 1u);
+}
+
+// A listening port whose queue of waiting connections is full: a new connection gets no answer,
+// as with a server that is down behind a firewall that drops packets.
+class UnansweredPort {
+ public:
+  UnansweredPort() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 0);
+    socklen_t size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    for (int& filler : fillers_) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+  }
+  ~UnansweredPort() {
+    for (int filler : fillers_) close(filler);
+    close(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_;
+  int port_;
+  int fillers_[4];
+};
+
+TEST_F(HttpClientTest, StallsEndTheRequestAndOnlyAllowedProtocolsAreFollowed) {
+  UnansweredPort unanswered;
+  const net::HttpLimits quick{.connect_timeout = std::chrono::milliseconds(500),
+                              .stall_timeout = std::chrono::seconds(1),
+                              .https_only = false};
+  net::HttpLimits https_only = quick;
+  https_only.https_only = true;
+  service_.set_routes({
+      {"/silent", {{"text", "late"}, {"delayMs", 60000}}},
+      {"/stalls", {{"text", std::string(100000, 'x')}, {"stallAfter", 1000}}},
+      {"/to-file", {{"status", 302}, {"headers", {{"Location", "file:///etc/passwd"}}}}},
+      {"/plain", {{"text", "over http"}}},
+  });
+  struct Case {
+    std::string name;
+    std::string url;
+    net::HttpLimits limits;
+  } cases[] = {
+      {"a server that never answers", service_.url() + "/silent", quick},
+      {"a body that stops half-way", service_.url() + "/stalls", quick},
+      {"a connection that is never accepted",
+       "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/a", quick},
+      {"a redirect to a local file", service_.url() + "/to-file", quick},
+      {"plain http where only https is allowed", service_.url() + "/plain", https_only},
+  };
+  for (const auto& test : cases) {
+    auto client = net::HttpClient::create({}, test.limits);
+    Received received;
+    auto head = client.value().get(test.url, into(received));
+    ASSERT_FALSE(head) << test.name;
+    EXPECT_TRUE(head.error().starts_with("error sending request for url (" + test.url + "): "))
+        << test.name << ": " << head.error();
+  }
 }
 
 TEST_F(HttpClientTest, OneClientServesRequestsOneAfterAnother) {

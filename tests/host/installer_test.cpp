@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "ffmpeg/archive_download.h"
+#include "ffmpeg/archive_extract.h"
 #include "ffmpeg/engine_status.h"
+#include "ffmpeg/install_error.h"
 #include "ffmpeg/platform_key.h"
 #include "lib/config.h"
 #include "lib/host_commands.h"
@@ -391,13 +393,15 @@ TEST_F(EngineInstall, AnEmptyArchiveListFailsTheRunCheck) {
   expect_failure("ffmpeg was downloaded but does not run on this computer");
 }
 
-TEST_F(EngineInstall, AFailedInstallLeavesStagingAndTheNextOneSucceeds) {
+TEST_F(EngineInstall, AFailedInstallRemovesItsStagingAndTheNextOneSucceeds) {
   Json archive = serve_real_engine("engine.tar.xz", Format::kTarXz);
   Json wrong = archive;
   wrong["sha256"] = std::string(64, '0');
   serve_manifest({wrong});
+  fs::create_directories(staging_dir());
+  write_file(staging_dir() / "left-by-a-crash", "x");
   ASSERT_FALSE(install());
-  EXPECT_TRUE(fs::exists(staging_dir() / "archive-0"));
+  EXPECT_FALSE(fs::exists(staging_dir()));
 
   serve_manifest({archive});
   auto version = install();
@@ -572,14 +576,64 @@ TEST_F(EngineInstall, ASecondInstallIsRefusedWhileOneRunsAndLeavesItsStagingAlon
   ASSERT_TRUE(fs::exists(staging_dir()));
   auto marker = staging_dir() / "marker";
   write_file(marker, "the first install's");
-  auto second = installs_.install([](const ffmpeg::InstallProgress&) {});
-  ASSERT_FALSE(second);
-  EXPECT_EQ(second.error(), "an FFmpeg install is already running; wait for it to finish");
-  EXPECT_TRUE(fs::exists(marker));
+  // The same program, and a second running copy of it, which has its own Installs.
+  ffmpeg::Installs other_copy;
+  for (ffmpeg::Installs* installs : {&installs_, &other_copy}) {
+    auto second = installs->install([](const ffmpeg::InstallProgress&) {});
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "an FFmpeg install is already running; wait for it to finish");
+    EXPECT_TRUE(fs::exists(marker));
+  }
 
   auto version = first.get();
   ASSERT_TRUE(version) << version.error();
   EXPECT_EQ(status()["source"], "app");
+}
+
+TEST_F(EngineInstall, AFullDiskIsSaidPlainlyAndLeavesTheDiskAsItWas) {
+  // A data folder on a small file system of its own, which the archive does not fit on.
+  TempDir small;
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + small.path().string() + "'").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  setenv("XDG_DATA_HOME", small.path().c_str(), 1);
+  serve_manifest({serve_archive("big.tar.xz", Format::kTarXz, {{"padding", padding()}},
+                                {{"ffmpeg", "padding"}})});
+  auto version = install();
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::recursive_directory_iterator(small.path())) left.push_back(entry);
+  std::system(("umount '" + small.path().string() + "'").c_str());
+  ASSERT_FALSE(version);
+  EXPECT_EQ(version.error(), ffmpeg::kDiskFull);
+  // Only the data folder that the install made for the engine is left, empty.
+  EXPECT_EQ(left, std::vector<fs::path>{small.path() / config::kAppId});
+}
+
+TEST(ArchiveDownload, AFullDiskIsSaidPlainly) {
+  net::init_http();
+  StandInService service;
+  service.set_routes({{"/a", {{"text", std::string(1 << 20, 'x')}}}});
+  auto client = net::HttpClient::create();
+  ffmpeg::EngineArchive archive{.url = service.url() + "/a", .sha256 = "", .files = {}};
+  auto downloaded =
+      ffmpeg::download_archive(client.value(), archive, "/dev/full", [](const auto&) {});
+  ASSERT_FALSE(downloaded);
+  EXPECT_EQ(downloaded.error(), ffmpeg::kDiskFull);
+}
+
+TEST_F(EngineInstall, NoEntryUnpacksPastTheSizeCap) {
+  for (Format format : {Format::kTarXz, Format::kZip}) {
+    std::string name = format == Format::kZip ? "big.zip" : "big.tar.xz";
+    serve_archive(name, format, {{"bin/ffmpeg", padding()}}, {});
+    TempDir out;
+    auto written = ffmpeg::extract_engine_files(
+        service_.files().path() / name,
+        format == Format::kZip ? ffmpeg::ArchiveFormat::kZip : ffmpeg::ArchiveFormat::kTarXz,
+        {{"ffmpeg", "bin/ffmpeg"}}, out.path(), 1024 * 1024);
+    ASSERT_FALSE(written) << name;
+    EXPECT_EQ(written.error(), "the FFmpeg archive holds a file larger than 1 MiB: bin/ffmpeg");
+  }
 }
 
 // Collects the install events the command table emits.

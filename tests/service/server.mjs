@@ -63,6 +63,12 @@ function answer(route, response) {
   const body = bodyOf(route);
   if (route.contentLength !== false) headers["Content-Length"] = String(body.size);
   response.writeHead(status, headers);
+  if (route.stallAfter !== undefined) {
+    // Send the first bytes, then nothing more while keeping the connection open: a stalled server.
+    response.flushHeaders();
+    body.open(Math.min(route.stallAfter, body.size)).on("data", (piece) => response.write(piece));
+    return;
+  }
   if (route.breakAfter === undefined) {
     body.open(body.size).pipe(response);
     return;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cerrno>
+
+#include "lib/result.h"
+
+namespace reelwise::ffmpeg {
+
+// What an install says when the disk is full: the operating system's "No space left on device"
+// tells a user nothing about what to do.
+inline constexpr const char* kDiskFull =
+    "there is not enough free disk space to install FFmpeg; free some space and try again";
+
+// The operating system's text for the error `code` of a file operation of the install, except a
+// full disk or a used-up disk quota, which give kDiskFull.
+Error os_error(int code = errno);
+
+}  // namespace reelwise::ffmpeg

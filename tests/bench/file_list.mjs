@@ -33,17 +33,17 @@ const addAndPaint = `const [paths, done] = arguments;
     done(performance.now() - start);
   })();`;
 
-// The same rows as plain elements, in a list of the same size and place.
+// The same rows as plain elements: copies of a row the app drew, each with its own name, in a
+// list of the same size and place.
 const plainPaint = `const [paths, done] = arguments;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const template = document.querySelector('[role=option]').cloneNode(true);
   const start = performance.now();
   const list = document.createElement('div');
   list.className = 'rows';
   for (const path of paths) {
-    const row = document.createElement('div');
-    row.className = 'row';
-    row.innerHTML = '<div class="row-cells"><span class="cell-name"><span class="name-text"></span></span>' +
-      '<span class="cell-number muted"></span><span class="cell-number muted"></span><span class="cell-status"></span></div>';
+    const row = template.cloneNode(true);
+    row.removeAttribute('id');
     row.querySelector('.name-text').textContent = path.slice(path.lastIndexOf('/') + 1);
     list.appendChild(row);
   }

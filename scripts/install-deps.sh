@@ -11,6 +11,7 @@ packages=(
   ffmpeg xvfb xauth x11-apps x11-utils libxtst-dev webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign
   xz-utils zip curl
   fonts-noto-core
+  desktop-file-utils appstream lintian dpkg-dev
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 

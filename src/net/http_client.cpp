@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -12,6 +13,8 @@ constexpr const char* kUserAgent = "Reelwise-Desktop";
 constexpr long kMaxRedirects = 10;
 // Larger receive pieces mean fewer callbacks per archive; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferSize = 256 * 1024;
+
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 // One request on its way, shared with libcurl's callbacks.
 struct Transfer {
@@ -108,7 +111,8 @@ HttpClient::~HttpClient() = default;
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
-Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body) {
+Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body,
+                                     const RequestOptions& options) {
   CURL* curl = handle_->curl.get();
   Transfer transfer{.curl = curl, .url = url, .body = body};
   handle_->error_text[0] = '\0';
@@ -132,6 +136,15 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   // Less than 1 byte a second for the whole stall time ends the transfer.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
+  HeaderList headers(nullptr, &curl_slist_free_all);
+  for (const auto& header : options.headers) {
+    // On failure the list stays as it was, still owned here; on success its head is returned.
+    if (curl_slist* longer = curl_slist_append(headers.get(), header.c_str())) {
+      (void)headers.release();
+      headers.reset(longer);
+    }
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/config.h"
 #include "lib/result.h"
@@ -44,6 +45,11 @@ struct HttpLimits {
   bool https_only = !config::kTestBuild;
 };
 
+// What one request adds to the defaults.
+struct RequestOptions {
+  std::vector<std::string> headers{};  // extra request headers, as "Name: value"
+};
+
 // GET requests with the user agent "Reelwise-Desktop"; redirects are followed within the limits.
 // A request under way ends as soon as the client's stop token is triggered (the program closing).
 // One client serves one command call: its requests share connections. A client is used by one
@@ -59,7 +65,8 @@ class HttpClient {
   HttpClient& operator=(HttpClient&&) noexcept;
 
   // Streams the body of `url` into `body`. Answers the response head when the body has ended.
-  Result<ResponseHead> get(const std::string& url, const BodyReceiver& body);
+  Result<ResponseHead> get(const std::string& url, const BodyReceiver& body,
+                           const RequestOptions& options = {});
 
  private:
   struct Handle;

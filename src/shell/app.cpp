@@ -5,7 +5,8 @@
 
 namespace reelwise::shell {
 
-App::App(const std::filesystem::path& data_dir, bool automated)
+App::App(const std::filesystem::path& data_dir, bool automated,
+         const std::filesystem::path& program)
     : window_(data_dir / "webview", automated,
               [this] {
                 window_.hide();
@@ -13,7 +14,13 @@ App::App(const std::filesystem::path& data_dir, bool automated)
               }),
       outbox_(window_.view(), replies_),
       host_(outbox_),
-      shell_{window_.window(), outbox_},
+      updater_(update::app_updater_config(program), outbox_),
+      shell_{window_.window(), outbox_, updater_,
+             [this] {
+               restart_requested_ = true;
+               window_.hide();
+               gtk_main_quit();
+             }},
       appearance_(window_.view()),
       drops_(window_.view(), outbox_),
       bridge_(window_.content(), host_, shell_, outbox_, replies_) {
@@ -25,6 +32,7 @@ int App::run() {
   window_.open();
   gtk_main();
   host_.shutdown();
+  updater_.shutdown();
   return 0;
 }
 

@@ -10,13 +10,16 @@
 #include "shell/outbox.h"
 #include "shell/pending_replies.h"
 #include "shell/shell_services.h"
+#include "update/update_calls.h"
 
 namespace reelwise::shell {
 
 // The desktop shell around the host: the window, the bridge to the page and its services.
 class App {
  public:
-  App(const std::filesystem::path& data_dir, bool automated);
+  // `program` is the running program's file, read at start-up: the updater replaces the copy it
+  // belongs to, and a restart starts it again.
+  App(const std::filesystem::path& data_dir, bool automated, const std::filesystem::path& program);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -24,12 +27,17 @@ class App {
   // process and waits for the host's tasks before the window goes away.
   int run();
 
+  // Whether the page asked for a restart (after an update) rather than the window being closed.
+  bool restart_requested() const { return restart_requested_; }
+
  private:
   // Declared in the order they are built; each member uses only those above it.
   MainWindow window_;
   PendingReplies replies_;
   Outbox outbox_;
   HostCommands host_;
+  update::UpdaterCalls updater_;
+  bool restart_requested_ = false;
   ShellContext shell_;
   Appearance appearance_;
   FileDrops drops_;

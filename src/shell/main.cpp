@@ -2,16 +2,22 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "lib/config.h"
 #include "net/http_client.h"
 #include "platform/dirs.h"
+#include "platform/running_copy.h"
 #include "shell/app.h"
 #include "shell/automation.h"
 
 int main(int argc, char** argv) {
   using namespace reelwise;
   net::init_http();  // before any thread starts: the HTTP library's set-up is not thread-safe
+  // Read before anything else: an update replaces the file at this path while the program runs.
+  const auto program = platform::running_program();
+  const std::vector<std::string> args(argv, argv + argc);
   g_set_prgname(config::kAppId);
   if (!gtk_init_check(&argc, &argv)) {
     std::fputs("Reelwise could not start: no display is available\n", stderr);
@@ -24,6 +30,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Reelwise could not start: %s\n", data_dir.error().c_str());
     return 1;
   }
-  shell::App app(data_dir.value(), shell::automation_requested(argc, argv));
-  return app.run();
+  if (!program) {
+    std::fprintf(stderr, "Reelwise could not start: %s\n", program.error().c_str());
+    return 1;
+  }
+  bool restart = false;
+  {
+    shell::App app(data_dir.value(), shell::automation_requested(argc, argv), program.value());
+    app.run();
+    restart = app.restart_requested();
+  }
+  if (!restart) return 0;
+  auto failed = platform::replace_process(program.value(), args);
+  std::fprintf(stderr, "Reelwise could not start again: %s\n", failed.text.c_str());
+  return 1;
 }

@@ -18,6 +18,8 @@ bool fits(ArgKind kind, const Json& value) {
     case ArgKind::kTextList:
       return value.is_array() &&
              std::ranges::all_of(value, [](const Json& item) { return item.is_string(); });
+    case ArgKind::kCount:
+      return value.is_number_unsigned();
   }
   return false;
 }
@@ -32,6 +34,8 @@ const char* describe(ArgKind kind) {
       return "a list";
     case ArgKind::kTextList:
       return "a list of strings";
+    case ArgKind::kCount:
+      return "a whole number, 0 or more";
   }
   return "";
 }

@@ -14,6 +14,7 @@ enum class ArgKind {
   kBoolean,   // true or false
   kList,      // a JSON array
   kTextList,  // a JSON array of strings
+  kCount,     // a whole number, 0 or more
 };
 
 struct ServiceArg {

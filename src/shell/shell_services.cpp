@@ -108,6 +108,19 @@ void window_set_title(ShellContext& shell, const Json& args, Reply reply) {
 
 void app_version(ShellContext&, const Json&, Reply reply) { reply(Json(config::kVersion)); }
 
+void updater_check(ShellContext& shell, const Json&, Reply reply) {
+  shell.updater.check(std::move(reply));
+}
+
+void updater_download_and_install(ShellContext& shell, const Json& args, Reply reply) {
+  shell.updater.download_and_install(args["handle"].get<std::uint64_t>(), std::move(reply));
+}
+
+void process_restart(ShellContext& shell, const Json&, Reply reply) {
+  reply(Json());
+  shell.restart();
+}
+
 #if REELWISE_TEST_BUILD
 // Delivers the paths to the page exactly as a native drop of them would.
 void test_drop(ShellContext& shell, const Json& args, Reply reply) {
@@ -130,6 +143,7 @@ constexpr ServiceArg kMessageArgs[] = {{"message", ArgKind::kText, true},
 constexpr ServiceArg kUrlArgs[] = {{"url", ArgKind::kText, true}};
 constexpr ServiceArg kPathArgs[] = {{"path", ArgKind::kText, true}};
 constexpr ServiceArg kTitleArgs[] = {{"title", ArgKind::kText, true}};
+constexpr ServiceArg kUpdateArgs[] = {{"handle", ArgKind::kCount, true}};
 
 constexpr ShellService kServices[] = {
     {"dialog.open", kOpenArgs, dialog_open},
@@ -139,6 +153,9 @@ constexpr ShellService kServices[] = {
     {"opener.reveal", kPathArgs, opener_reveal},
     {"window.set_title", kTitleArgs, window_set_title},
     {"app.version", {}, app_version},
+    {"updater.check", {}, updater_check},
+    {"updater.download_and_install", kUpdateArgs, updater_download_and_install},
+    {"process.restart", {}, process_restart},
 #if REELWISE_TEST_BUILD
     {"test.drop", kTestDropArgs, test_drop},
 #endif

@@ -34,7 +34,14 @@ describe("the bridge", () => {
   test("refuses unknown names and arguments of the wrong type, naming the argument", async () => {
     const cases = [
       { name: "format_disk", args: {}, error: /unknown command/ },
-      { name: "updater.check", args: {}, error: /unknown command/ },
+      { name: "updater.download", args: {}, error: /unknown command/ },
+      { name: "process.exit", args: {}, error: /unknown command/ },
+      {
+        name: "updater.download_and_install",
+        args: { handle: "1" },
+        error: /updater\.download_and_install.*"handle"/,
+      },
+      { name: "updater.download_and_install", args: { handle: -1 }, error: /"handle".*whole number/ },
       { name: "run_ffmpeg", args: { job: "j", program: "ffmpeg" }, error: /run_ffmpeg.*"args"/ },
       { name: "unique_path", args: { dir: "/tmp", base: "clip", ext: 4 }, error: /unique_path.*"ext"/ },
       { name: "window.set_title", args: { title: 5 }, error: /window\.set_title.*"title"/ },

@@ -1,0 +1,25 @@
+# The application version: REELWISE_VERSION when given, else the moment of configuring in UTC as
+# year.monthday.hourminute (2026.1215.930 for 15 December 2026, 09:30), which grows with every
+# release when read as a semantic version.
+function(reelwise_application_version out)
+  if(REELWISE_VERSION)
+    set(version "${REELWISE_VERSION}")
+  else()
+    string(TIMESTAMP year "%Y" UTC)
+    string(TIMESTAMP month "%m" UTC)
+    string(TIMESTAMP day "%d" UTC)
+    string(TIMESTAMP hour "%H" UTC)
+    string(TIMESTAMP minute "%M" UTC)
+    # Strip leading zeros before the arithmetic: the parts are written as plain numbers.
+    foreach(part month day hour minute)
+      string(REGEX REPLACE "^0" "" ${part} "${${part}}")
+    endforeach()
+    math(EXPR monthday "${month} * 100 + ${day}")
+    math(EXPR hourminute "${hour} * 100 + ${minute}")
+    set(version "${year}.${monthday}.${hourminute}")
+  endif()
+  if(NOT version MATCHES "^v?(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?$")
+    message(FATAL_ERROR "REELWISE_VERSION must be a semantic version such as 2026.1215.930, not '${version}'")
+  endif()
+  set(${out} "${version}" PARENT_SCOPE)
+endfunction()

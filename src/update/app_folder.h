@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace reelwise::update {
+
+// The program's file name inside the app folder.
+inline constexpr const char* kProgramFileName = "reelwise";
+
+// The app folder of `program` when this copy may replace itself: an installed copy (the program
+// sits in ".../lib/reelwise/") that the package manager does not own (nothing under /usr but
+// /usr/local) and whose folder, and the folder holding it, the user can write. Nothing for
+// every other copy, a build folder's among them: those are updated some other way.
+std::optional<std::filesystem::path> updatable_app_dir(const std::filesystem::path& program);
+
+}  // namespace reelwise::update

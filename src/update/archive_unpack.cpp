@@ -1,0 +1,105 @@
+#include "update/archive_unpack.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <ranges>
+#include <string>
+#include <system_error>
+
+#include "ffmpeg/archive_extract.h"
+
+namespace reelwise::update {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kCopyPieceSize = 64 * 1024;
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+Error reader_error(archive* reader) {
+  const char* text = archive_error_string(reader);
+  return Error{std::string("the update archive could not be read: ") +
+               (text ? text : "unknown error")};
+}
+
+Error os_error() { return Error{std::generic_category().message(errno)}; }
+
+// The entry's place under the destination, or nothing when its path could lead anywhere else.
+std::optional<fs::path> safe_relative_path(std::string_view path) {
+  if (path.starts_with('/')) return std::nullopt;
+  fs::path relative;
+  for (auto part_range : std::views::split(path, '/')) {
+    std::string_view part(part_range.begin(), part_range.end());
+    if (part.empty() || part == ".") continue;
+    if (!ffmpeg::is_plain_file_name(part)) return std::nullopt;
+    relative /= part;
+  }
+  return relative;
+}
+
+std::optional<Error> write_file(archive* reader, const fs::path& target, bool executable) {
+  {
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    if (!file) return os_error();
+    char piece[kCopyPieceSize];
+    for (;;) {
+      la_ssize_t count = archive_read_data(reader, piece, sizeof piece);
+      if (count < 0) return reader_error(reader);
+      if (count == 0) break;
+      if (!file.write(piece, count)) return os_error();
+    }
+    file.close();
+    if (!file) return os_error();
+  }
+  auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+              fs::perms::others_read;
+  if (executable) mode |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  std::error_code failed;
+  fs::permissions(target, mode, failed);
+  if (failed) return Error{failed.message()};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Error> unpack_app_archive(const fs::path& archive_path, const fs::path& destination) {
+  Reader reader(archive_read_new(), &archive_read_free);
+  archive_read_support_filter_xz(reader.get());
+  archive_read_support_format_tar(reader.get());
+  if (archive_read_open_filename(reader.get(), archive_path.c_str(), kReadBlockSize) !=
+      ARCHIVE_OK) {
+    return reader_error(reader.get());
+  }
+  for (;;) {
+    archive_entry* entry = nullptr;
+    int status = archive_read_next_header(reader.get(), &entry);
+    if (status == ARCHIVE_EOF) return std::nullopt;
+    if (status != ARCHIVE_OK) return reader_error(reader.get());
+
+    const char* name = archive_entry_pathname(entry);
+    auto relative = safe_relative_path(name ? name : "");
+    if (!relative) {
+      return Error{std::string("the update archive holds a path outside its folder: ") +
+                   (name ? name : "")};
+    }
+    const auto type = archive_entry_filetype(entry);
+    const bool regular = type == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
+    if (type != AE_IFDIR && !regular) continue;
+
+    const fs::path target = destination / *relative;
+    std::error_code failed;
+    fs::create_directories(regular ? target.parent_path() : target, failed);
+    if (failed) return Error{failed.message()};
+    if (!regular) continue;
+    const bool executable = (archive_entry_perm(entry) & 0100) != 0;
+    if (auto error = write_file(reader.get(), target, executable)) return error;
+  }
+}
+
+}  // namespace reelwise::update

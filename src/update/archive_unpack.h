@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "lib/result.h"
+
+namespace reelwise::update {
+
+// Unpacks an update archive (a tar stream compressed with xz holding the app folder's contents)
+// into `destination`, an empty folder. The engine installer's rules hold: only folders and
+// regular files are created, links and special files are passed over, and the archive is never
+// trusted with where things go: an entry path must be relative and every part of it a plain file
+// name ("." parts are dropped), or the unpack fails. Files keep their owner's execute bit.
+// Reading and decompression failures fail with "the update archive could not be read: " and the
+// reader's text, write failures with the system's text.
+std::optional<Error> unpack_app_archive(const std::filesystem::path& archive,
+                                        const std::filesystem::path& destination);
+
+}  // namespace reelwise::update

@@ -1,0 +1,173 @@
+#include "update/updater.h"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "ffmpeg/engine_folder.h"
+#include "net/http_client.h"
+#include "update/app_folder.h"
+#include "update/archive_unpack.h"
+#include "update/minisign.h"
+#include "update/semver.h"
+
+namespace reelwise::update {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kManifestPath = "/desktop/latest.json";
+
+Error os_error() { return Error{std::generic_category().message(errno)}; }
+
+// Removes the folder, and whatever is in it, when the install ends either way.
+class WorkFolder {
+ public:
+  explicit WorkFolder(fs::path path) : path_(std::move(path)) {}
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::optional<Error> refuse_plain_http(const UpdaterConfig& config, const std::string& url) {
+  if (config.https_only && !url.starts_with("https://")) {
+    return Error{"updates are only fetched over https, not from " + url};
+  }
+  return std::nullopt;
+}
+
+Json update_record(std::uint64_t handle, const std::string& current, const Release& release) {
+  return Json{{"handle", handle},
+              {"current_version", current},
+              {"version", release.version},
+              {"date", release.pub_date.empty() ? Json() : Json(release.pub_date)},
+              {"notes", release.notes},
+              {"manifest", release.manifest}};
+}
+
+// Streams the archive into `destination`, feeding every piece to the signature check and telling
+// `progress` about it.
+std::optional<Error> download(const UpdaterConfig& config, const std::string& url,
+                              const fs::path& destination, SignedFile& signed_file,
+                              const UpdateProgressSink& progress, std::stop_token stop) {
+  auto client = net::HttpClient::create(std::move(stop), {.https_only = config.https_only});
+  if (!client) return Error{client.error()};
+  std::ofstream file;
+  net::BodyReceiver receiver{
+      .start = [&](const net::ResponseHead& head) -> std::optional<Error> {
+        file.open(destination, std::ios::binary | std::ios::trunc);
+        if (!file) return os_error();
+        progress({{"event", "start"},
+                  {"size", head.announced_size > 0 ? Json(head.announced_size) : Json()}});
+        return std::nullopt;
+      },
+      .piece = [&](std::string_view piece) -> std::optional<Error> {
+        signed_file.add(piece);
+        if (!file.write(piece.data(), static_cast<std::streamsize>(piece.size()))) {
+          return os_error();
+        }
+        progress({{"event", "progress"}, {"bytes", piece.size()}});
+        return std::nullopt;
+      }};
+  auto head = client.value().get(url, receiver);
+  if (!head) return Error{head.error()};
+  file.close();
+  if (!file) return os_error();
+  progress({{"event", "finish"}});
+  return std::nullopt;
+}
+
+}  // namespace
+
+Updater::Updater(UpdaterConfig config) : config_(std::move(config)) {}
+
+Result<Json> Updater::check(std::stop_token stop) {
+  if (config_.public_key.empty() || !config_.app_dir) return Json();
+  auto current = parse_semver(config_.current_version);
+  if (!current)
+    return Error{"this program's version is no semantic version: " + config_.current_version};
+  const std::string url = config_.service_url + kManifestPath;
+  if (auto refused = refuse_plain_http(config_, url)) return *refused;
+
+  auto client = net::HttpClient::create(std::move(stop), {.https_only = config_.https_only});
+  if (!client) return Error{client.error()};
+  std::string body;
+  net::BodyReceiver receiver{.piece = [&body](std::string_view piece) -> std::optional<Error> {
+    body.append(piece);
+    return std::nullopt;
+  }};
+  auto head = client.value().get(url, receiver, {.headers = {"Accept: application/json"}});
+  if (!head) return Error{head.error()};
+  const long status = head.value().status;
+  if (status == 204) return Json();
+  if (status < 200 || status >= 300) {
+    return Error{"HTTP status " + std::to_string(status) + " for url (" + url + ")"};
+  }
+
+  auto release = read_release_manifest(body);
+  if (!release) return Error{release.error()};
+  auto offered = parse_semver(release.value().version);
+  if (!offered) {
+    return Error{"error decoding response body: `version` is no semantic version: " +
+                 release.value().version};
+  }
+  if (*offered <= *current) return Json();
+
+  std::lock_guard guard(lock_);
+  const std::uint64_t handle = next_handle_++;
+  pending_.emplace(handle, release.value());
+  return update_record(handle, config_.current_version, release.value());
+}
+
+std::optional<Release> Updater::pending(std::uint64_t handle) {
+  std::lock_guard guard(lock_);
+  auto found = pending_.find(handle);
+  if (found == pending_.end()) return std::nullopt;
+  return found->second;
+}
+
+Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdateProgressSink& progress,
+                                           std::stop_token stop) {
+  std::unique_lock installing(installing_, std::try_to_lock);
+  if (!installing) return Error{"an update is already being installed"};
+  auto release = pending(handle);
+  if (!release) return Error{"no update was found under handle " + std::to_string(handle)};
+  if (!config_.app_dir) return Error{"this copy of Reelwise is updated by its package manager"};
+  if (auto refused = refuse_plain_http(config_, release->url)) return *refused;
+  auto key = read_public_key(config_.public_key);
+  if (!key) return Error{key.error()};
+  auto signature = read_signature(release->signature);
+  if (!signature) return Error{signature.error()};
+
+  // Everything is put together beside the app folder, on the same file system, so the new copy
+  // can be renamed into place; the app folder itself is not touched before the swap.
+  const fs::path& app_dir = *config_.app_dir;
+  fs::path work_path = app_dir;
+  work_path += ".update";
+  WorkFolder work(work_path);
+  if (auto failed = ffmpeg::make_fresh_dir(work.path() / kProgramFileName)) return *failed;
+
+  const fs::path archive = work.path() / "update.tar.xz";
+  SignedFile signed_file(key.value(), std::move(signature.value()));
+  if (auto failed = download(config_, release->url, archive, signed_file, progress, stop)) {
+    return *failed;
+  }
+  if (auto failed = signed_file.verify()) return *failed;
+
+  const fs::path new_copy = work.path() / kProgramFileName;
+  if (auto failed = unpack_app_archive(archive, new_copy)) return *failed;
+  if (!fs::is_regular_file(new_copy / kProgramFileName)) {
+    return Error{"the update archive holds no Reelwise program"};
+  }
+  if (auto failed = ffmpeg::swap_into_place(new_copy, app_dir)) return *failed;
+  return Json();
+}
+
+}  // namespace reelwise::update

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "lib/json.h"
+#include "lib/result.h"
+#include "update/release_manifest.h"
+
+namespace reelwise::update {
+
+struct UpdaterConfig {
+  std::string current_version;  // a semantic version
+  std::string public_key;       // base64 text of a minisign public-key file; empty: no updates
+  std::string service_url;      // scheme and host, no trailing slash
+  // The installed copy to replace; nothing when this copy is updated some other way (by the
+  // package manager, or not at all), and then no update is ever offered.
+  std::optional<std::filesystem::path> app_dir;
+  bool https_only = true;  // the release manifest and the archive over https only
+};
+
+// Takes the progress messages of a download, in order: {"event": "start", "size": N or null},
+// then {"event": "progress", "bytes": N} per piece received, then {"event": "finish"}.
+using UpdateProgressSink = std::function<void(Json)>;
+
+// Checks the service for a newer version of the program and installs it in place of the running
+// copy. Pending updates found by checks stay until the updater goes away. Thread-safe.
+class Updater {
+ public:
+  explicit Updater(UpdaterConfig config);
+
+  // Asks the service's "/desktop/latest.json". Null when no update is available (status 204, a
+  // version that is not newer, a copy that cannot update itself, a build without a key);
+  // otherwise the update record: `handle`, `current_version`, `version`, `date`, `notes` and the
+  // whole `manifest`. Fails with the client's text, a status text, or the manifest's reading
+  // error.
+  Result<Json> check(std::stop_token stop = {});
+
+  // Downloads the update that `handle` stands for, verifies its signature, unpacks it beside the
+  // app folder and swaps it in. Answers null once the new copy is in place; the running process
+  // goes on until it is restarted. Any failure leaves the app folder as it was.
+  Result<Json> download_and_install(std::uint64_t handle, const UpdateProgressSink& progress,
+                                    std::stop_token stop = {});
+
+ private:
+  std::optional<Release> pending(std::uint64_t handle);
+
+  const UpdaterConfig config_;
+  std::mutex installing_;  // held for the whole of an install: one at a time
+  std::mutex lock_;
+  std::uint64_t next_handle_ = 1;             // guarded by lock_
+  std::map<std::uint64_t, Release> pending_;  // guarded by lock_
+};
+
+}  // namespace reelwise::update

@@ -1,0 +1,356 @@
+#include "update/updater.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "minisign_keys.h"
+#include "net/http_client.h"
+#include "stand_in_service.h"
+#include "update/app_folder.h"
+#include "update_archive.h"
+
+namespace reelwise::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using update::Updater;
+using update::UpdaterConfig;
+
+constexpr const char* kRunning = "2026.1030.1713";
+constexpr const char* kOffered = "2026.1215.930";
+constexpr const char* kOldProgram = "#!/bin/sh\necho old\n";
+constexpr const char* kNewProgram = "#!/bin/sh\necho new\n";
+
+// Every file under `dir` with its bytes, and every folder, by relative path; links as "-> target".
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    if (entry.is_symlink()) {
+      tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      tree[name + "/"] = "";
+    } else {
+      tree[name] = read_bytes(entry.path());
+    }
+  }
+  return tree;
+}
+
+class Update : public ::testing::Test {
+ protected:
+  Update() {
+    net::init_http();
+    fs::create_directories(app_dir_ / "help");
+    write_file(app_dir_ / "reelwise", kOldProgram);
+    fs::permissions(app_dir_ / "reelwise", fs::perms::owner_all);
+    write_file(app_dir_ / "help" / "old.txt", "old help\n");
+    write_tar_xz(archive_, {{"./reelwise", kNewProgram, true}, {"./help/new.txt", "new help\n"}});
+  }
+
+  UpdaterConfig config() const {
+    return {.current_version = kRunning,
+            .public_key = key_.public_key(),
+            .service_url = service_.url(),
+            .app_dir = app_dir_,
+            .https_only = false};
+  }
+
+  // A release manifest offering `version` with this build's entry under `target`.
+  Json manifest(const std::string& version, const std::string& signature,
+                const std::string& target = "linux-x86_64-tar") const {
+    return {{"version", version},
+            {"notes", "Faster starts.\nFewer bugs."},
+            {"pub_date", "2026-12-15T09:30:00Z"},
+            {"platforms", {{target, {{"url", "{base}/update.tar.xz"}, {"signature", signature}}}}}};
+  }
+
+  void serve(const Json& latest, const Json& archive_route = {}) {
+    Json archive = archive_route.is_null() ? Json{{"file", archive_.string()}} : archive_route;
+    service_.set_routes({{"/desktop/latest.json", latest}, {"/update.tar.xz", archive}});
+  }
+
+  void serve_manifest(const Json& body) { serve({{"json", body}}); }
+
+  // Checks and expects an offer, then installs it, recording the progress messages.
+  Result<Json> check_and_install(Updater& updater) {
+    auto record = updater.check();
+    if (!record) return record;
+    if (record.value().is_null()) return Error{"no update was offered"};
+    return updater.download_and_install(record.value()["handle"].get<std::uint64_t>(),
+                                        [this](Json message) { messages_.push_back(message); });
+  }
+
+  TempDir prefix_;
+  fs::path app_dir_ = prefix_.path() / "lib" / "reelwise";
+  TempDir work_;
+  fs::path archive_ = work_.path() / "update.tar.xz";
+  MinisignKey key_;
+  StandInService service_;
+  std::vector<Json> messages_;
+};
+
+TEST_F(Update, NoUpdateFor204OrAVersionThatIsNotNewer) {
+  const std::string signature = key_.sign(archive_);
+  const Json answers[] = {
+      {{"status", 204}},
+      {{"json", manifest(kRunning, signature)}},
+      {{"json", manifest(std::string("v") + kRunning, signature)}},
+      {{"json", manifest("2026.1030.1712", signature)}},
+      {{"json", manifest("2026.1030.1713-rc.1", signature)}},
+      {{"json", manifest("2025.1231.2359", signature)}},
+  };
+  Updater updater(config());
+  for (const Json& answer : answers) {
+    serve(answer);
+    auto record = updater.check();
+    ASSERT_TRUE(record) << answer.dump() << ": " << record.error();
+    EXPECT_TRUE(record.value().is_null()) << answer.dump();
+  }
+  for (const Json& request : service_.requests()) {
+    EXPECT_EQ(request["method"], "GET");
+    EXPECT_EQ(request["path"], "/desktop/latest.json");
+    EXPECT_EQ(request["headers"]["accept"], "application/json");
+  }
+}
+
+TEST_F(Update, TheCheckAnswersTheUpdateRecord) {
+  const Json offered = manifest("v" + std::string(kOffered), key_.sign(archive_));
+  serve_manifest(offered);
+  Updater updater(config());
+  auto record = updater.check();
+  ASSERT_TRUE(record) << record.error();
+  Json expected_manifest = offered;
+  expected_manifest["platforms"]["linux-x86_64-tar"]["url"] = service_.url() + "/update.tar.xz";
+  EXPECT_EQ(record.value(), Json({{"handle", 1},
+                                  {"current_version", kRunning},
+                                  {"version", "v" + std::string(kOffered)},
+                                  {"date", "2026-12-15T09:30:00Z"},
+                                  {"notes", "Faster starts.\nFewer bugs."},
+                                  {"manifest", expected_manifest}}));
+}
+
+TEST_F(Update, EveryFormOfTheManifestOffersAndInstallsTheUpdate) {
+  const std::string signature = key_.sign(archive_);
+  const Json entry = {{"url", "{base}/update.tar.xz"}, {"signature", signature}};
+  const Json elsewhere = {{"url", "{base}/not-this.tar.xz"}, {"signature", signature}};
+  const Json forms[] = {
+      manifest(kOffered, signature, "linux-x86_64-tar"),
+      manifest(kOffered, signature, "linux-x86_64"),
+      {{"version", kOffered}, {"url", "{base}/update.tar.xz"}, {"signature", signature}},
+      // The archive key wins over the plain one, and both over the top level.
+      {{"version", kOffered},
+       {"url", "{base}/not-this.tar.xz"},
+       {"signature", signature},
+       {"platforms",
+        {{"windows-x86_64", elsewhere}, {"linux-x86_64", elsewhere}, {"linux-x86_64-tar", entry}}}},
+  };
+  for (const Json& form : forms) {
+    write_file(app_dir_ / "reelwise", kOldProgram);
+    serve_manifest(form);
+    Updater updater(config());
+    auto installed = check_and_install(updater);
+    ASSERT_TRUE(installed) << form.dump() << ": " << installed.error();
+    EXPECT_EQ(read_bytes(app_dir_ / "reelwise"), kNewProgram) << form.dump();
+    EXPECT_EQ(service_.requests().back()["path"], "/update.tar.xz");
+  }
+}
+
+TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
+  for (bool announced : {true, false}) {
+    write_tar_xz(app_dir_.parent_path() / "old.tar.xz", {});  // a stranger beside the app folder
+    Json archive_route = {{"file", archive_.string()}};
+    if (!announced) archive_route["contentLength"] = false;
+    serve({{"json", manifest(kOffered, key_.sign(archive_))}}, archive_route);
+    messages_.clear();
+    Updater updater(config());
+
+    auto installed = check_and_install(updater);
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_TRUE(installed.value().is_null());
+    EXPECT_EQ(snapshot(app_dir_),
+              (std::map<std::string, std::string>{
+                  {"reelwise", kNewProgram}, {"help/", ""}, {"help/new.txt", "new help\n"}}));
+    EXPECT_NE(fs::status(app_dir_ / "reelwise").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    // Nothing of the install is left beside the app folder.
+    EXPECT_EQ(snapshot(app_dir_.parent_path()).count("reelwise.update/"), 0u);
+    EXPECT_EQ(snapshot(app_dir_.parent_path()).count("reelwise.previous/"), 0u);
+    EXPECT_TRUE(fs::exists(app_dir_.parent_path() / "old.tar.xz"));
+
+    const auto size = fs::file_size(archive_);
+    ASSERT_GE(messages_.size(), 3u);
+    EXPECT_EQ(messages_.front(),
+              Json({{"event", "start"}, {"size", announced ? Json(size) : Json()}}));
+    EXPECT_EQ(messages_.back(), Json({{"event", "finish"}}));
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < messages_.size(); ++i) {
+      ASSERT_EQ(messages_[i]["event"], "progress") << messages_[i].dump();
+      received += messages_[i]["bytes"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(received, size);
+    write_file(app_dir_ / "reelwise", kOldProgram);
+  }
+}
+
+TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
+  const std::string signature = key_.sign(archive_);
+  const fs::path tampered = work_.path() / "tampered.tar.xz";
+  write_tar_xz(tampered, {{"./reelwise", "#!/bin/sh\necho evil\n", true}});
+  MinisignKey other_key;
+  const fs::path escaping = work_.path() / "escaping.tar.xz";
+  write_tar_xz(escaping, {{"./reelwise", kNewProgram, true}, {"../escaped", "out\n"}});
+  const fs::path absolute = work_.path() / "absolute.tar.xz";
+  write_tar_xz(absolute, {{"./reelwise", kNewProgram, true},
+                          {(work_.path() / "absolute-escape").string(), "out\n"}});
+  const fs::path no_program = work_.path() / "no-program.tar.xz";
+  write_tar_xz(no_program,
+               {{"./help/new.txt", "new help\n"}, {"./reelwise", "/bin/sh", false, true}});
+  const fs::path not_xz = work_.path() / "not-xz.tar.xz";
+  write_file(not_xz, "not an archive at all");
+
+  struct Case {
+    const char* name;
+    fs::path served;
+    std::string signature;
+    Json route_extra;
+    const char* text;  // the start of the error
+  };
+  const Case cases[] = {
+      {"a tampered archive", tampered, signature, Json::object(),
+       "the update's signature does not match the downloaded file"},
+      {"a signature by another key", archive_, other_key.sign(archive_), Json::object(),
+       "the update was signed with another key than this program trusts"},
+      {"a signature whose key id differs", archive_, with_changed_key_id(signature), Json::object(),
+       "the update was signed with another key than this program trusts"},
+      {"a truncated download",
+       archive_,
+       signature,
+       {{"breakAfter", 100}},
+       "error sending request for url"},
+      {"a missing archive",
+       archive_,
+       signature,
+       {{"status", 404}},
+       "HTTP status 404 Not Found for url"},
+      {"an entry outside the folder", escaping, key_.sign(escaping), Json::object(),
+       "the update archive holds a path outside its folder: ../escaped"},
+      {"an absolute entry", absolute, key_.sign(absolute), Json::object(),
+       "the update archive holds a path outside its folder: /"},
+      {"no program, only a link by its name", no_program, key_.sign(no_program), Json::object(),
+       "the update archive holds no Reelwise program"},
+      {"not an archive", not_xz, key_.sign(not_xz), Json::object(),
+       "the update archive could not be read: Unrecognized archive format"},
+      {"an unreadable signature", archive_, "bm90IGEgc2lnbmF0dXJl", Json::object(),
+       "the update signature is not a minisign signature"},
+  };
+  const auto before = snapshot(prefix_.path());
+  for (const Case& test : cases) {
+    Json route = {{"file", test.served.string()}};
+    route.update(test.route_extra);
+    serve({{"json", manifest(kOffered, test.signature)}}, route);
+    Updater updater(config());
+    auto installed = check_and_install(updater);
+    ASSERT_FALSE(installed) << test.name;
+    EXPECT_TRUE(installed.error().starts_with(test.text)) << test.name << ": " << installed.error();
+    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+  }
+  EXPECT_FALSE(fs::exists(work_.path() / "escaped"));
+  EXPECT_FALSE(fs::exists(work_.path() / "absolute-escape"));
+}
+
+TEST_F(Update, ACheckFailsOnABadManifestOrStatus) {
+  const std::string signature = key_.sign(archive_);
+  struct Case {
+    Json answer;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{{"text", "<html>not json</html>"}}, "error decoding response body: not valid JSON"},
+      {{{"text", ""}}, "error decoding response body: not valid JSON"},
+      {{{"json", Json::array()}},
+       "error decoding response body: expected a release manifest object"},
+      {{{"json", {{"url", "u"}, {"signature", "s"}}}},
+       "error decoding response body: missing field `version`"},
+      {{{"json", {{"version", 2027}, {"url", "u"}, {"signature", "s"}}}},
+       "error decoding response body: invalid type for `version`: expected a string"},
+      {{{"json", {{"version", "soon"}, {"url", "u"}, {"signature", "s"}}}},
+       "error decoding response body: `version` is no semantic version: soon"},
+      {{{"json", {{"version", kOffered}, {"signature", signature}}}},
+       "the `url` field was not set on the updater response"},
+      {{{"json", {{"version", kOffered}, {"platforms", {{"linux-x86_64", {{"signature", "s"}}}}}}}},
+       "the `url` field was not set on the updater response"},
+      {{{"json", {{"version", kOffered}, {"url", "{base}/update.tar.xz"}}}},
+       "the `signature` field was not set on the updater response"},
+      {{{"status", 500}},
+       "HTTP status 500 Internal Server Error for url (" + service_.url() +
+           "/desktop/latest.json)"},
+      {{{"status", 404}},
+       "HTTP status 404 Not Found for url (" + service_.url() + "/desktop/latest.json)"},
+      {{{"status", 304}}, "HTTP status 304 for url (" + service_.url() + "/desktop/latest.json)"},
+  };
+  Updater updater(config());
+  for (const Case& test : cases) {
+    serve(test.answer);
+    auto record = updater.check();
+    ASSERT_FALSE(record) << test.answer.dump();
+    EXPECT_EQ(record.error(), test.text) << test.answer.dump();
+  }
+}
+
+TEST_F(Update, ACopyThatCannotUpdateItselfIsOfferedNothingAndAsksNothing) {
+  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  UpdaterConfig packaged = config();
+  packaged.app_dir.reset();
+  UpdaterConfig keyless = config();
+  keyless.public_key.clear();
+  for (const UpdaterConfig& setup : {packaged, keyless}) {
+    auto record = Updater(setup).check();
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_TRUE(record.value().is_null());
+  }
+  EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST_F(Update, ReleaseBuildsRefusePlainHttp) {
+  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  UpdaterConfig release = config();
+  release.https_only = true;
+  auto record = Updater(release).check();
+  ASSERT_FALSE(record);
+  EXPECT_EQ(record.error(), "updates are only fetched over https, not from " + service_.url() +
+                                "/desktop/latest.json");
+  EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST_F(Update, AHandleNoCheckGaveIsRefused) {
+  Updater updater(config());
+  auto installed = updater.download_and_install(7, [](Json) {});
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), "no update was found under handle 7");
+}
+
+TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself) {
+  TempDir root;
+  fs::create_directories(root.path() / "lib" / "reelwise");
+  fs::create_directories(root.path() / "build" / "src" / "shell");
+  struct Case {
+    fs::path program;
+    bool updatable;
+  };
+  const Case cases[] = {
+      {root.path() / "lib" / "reelwise" / "reelwise", true},
+      {root.path() / "build" / "src" / "shell" / "reelwise", false},  // a build folder
+      {root.path() / "lib" / "missing" / "reelwise", false},
+      {"/usr/lib/reelwise/reelwise", false},  // the package's copy, even for root
+  };
+  for (const Case& test : cases) {
+    auto app_dir = update::updatable_app_dir(test.program);
+    EXPECT_EQ(app_dir.has_value(), test.updatable) << test.program;
+    if (app_dir) EXPECT_EQ(*app_dir, test.program.parent_path());
+  }
+}
+
+}  // namespace
+}  // namespace reelwise::testing

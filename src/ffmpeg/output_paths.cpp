@@ -29,13 +29,18 @@ std::optional<Error> refusal(const std::string& dir, const std::string& base,
 Result<std::string> Outputs::unique_path(const std::string& dir, const std::string& base,
                                          const std::string& ext) {
   if (auto refused = refusal(dir, base, ext)) return *refused;
+  // A name handed out and not yet discarded is taken even before the engine writes it, so runs
+  // side by side never get the same output.
+  std::lock_guard guard(lock_);
+  const auto taken = [&](const std::string& path) {
+    return platform::has_file_info(path) || handed_out_.contains(platform::path_key(path));
+  };
   std::string name = base + "." + ext;
-  for (unsigned long long n = 1; platform::has_file_info(platform::join_path(dir, name)); ++n) {
+  for (unsigned long long n = 1; taken(platform::join_path(dir, name)); ++n) {
     name = base + " (" + std::to_string(n) + ")." + ext;
   }
   std::string path = platform::join_path(dir, name);
   HandedOut entry{dir, std::move(name), platform::folder_id(dir)};
-  std::lock_guard guard(lock_);
   handed_out_.try_emplace(platform::path_key(path), std::move(entry));
   // The path comes back as text; on Linux a name may hold bytes that are not UTF-8.
   return to_valid_utf8(path);

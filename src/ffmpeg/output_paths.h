@@ -16,7 +16,8 @@ namespace reelwise::ffmpeg {
 class Outputs {
  public:
   // A path in `dir` named `base` + "." + `ext`, or `base` + " (n)." + `ext` with the smallest
-  // n = 1, 2, ... when that name is taken by a file or folder. Nothing is created on disk; the
+  // n = 1, 2, ... when that name is taken by a file or folder, or was handed out before and not
+  // discarded since. Nothing is created on disk; the
   // path is remembered as handed out, with the identity of the folder it is in. Bytes of it that
   // are not UTF-8 come back as U+FFFD. Refuses a `dir` that is not a full path, and a `base` or
   // `ext` that would name anything but a file directly inside `dir`.

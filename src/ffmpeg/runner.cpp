@@ -197,6 +197,12 @@ void Jobs::cancel(const std::string& job) {
   }
 }
 
+void Jobs::set_paused(const std::string& job, bool paused) {
+  std::lock_guard guard(lock_);
+  auto [first, last] = running_.equal_range(job);
+  for (auto it = first; it != last; ++it) it->second.process.set_paused(paused);
+}
+
 void Jobs::close() {
   std::lock_guard guard(lock_);
   closed_ = true;
@@ -279,6 +285,15 @@ void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
                jobs.cancel(args.at("job").get<std::string>());
                return Json(nullptr);
              }});
+  for (const auto& [name, paused] : {std::pair{"pause_ffmpeg", true}, {"resume_ffmpeg", false}}) {
+    table.add({.name = name,
+               .args = {{"job", ArgType::kText}},
+               .runs = RunsOn::kImmediate,
+               .handler = [&jobs, paused](const Json& args) -> Result<Json> {
+                 jobs.set_paused(args.at("job").get<std::string>(), paused);
+                 return Json(nullptr);
+               }});
+  }
 }
 
 }  // namespace reelwise::ffmpeg

@@ -66,6 +66,10 @@ class Jobs {
   // An unknown id changes nothing.
   void cancel(const std::string& job);
 
+  // Stops every process under `job`, with everything each one started, where it is, or lets them
+  // go on. An unknown id changes nothing.
+  void set_paused(const std::string& job, bool paused);
+
   // Ends every registered process, and every one registered from now on, as a cancel does.
   void close();
 
@@ -104,7 +108,8 @@ Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::str
 Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
                         const std::string& program, const std::vector<std::string>& args);
 
-// Adds the rows `run_ffmpeg` (a task) and `cancel_ffmpeg` (immediate) to the command table.
+// Adds the rows `run_ffmpeg` (a task), `cancel_ffmpeg`, `pause_ffmpeg` and `resume_ffmpeg` (all
+// three immediate) to the command table.
 void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events);
 
 }  // namespace reelwise::ffmpeg

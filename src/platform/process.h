@@ -45,6 +45,10 @@ class Process {
   // that stayed in the group). A process that has already ended counts as ended. Does not wait.
   void kill();
 
+  // Stops the process and its group where they are (paused) or lets them go on. A stopped process
+  // can still be ended with kill().
+  void set_paused(bool paused);
+
   // Waits, with no time limit, for the process to end. Its exit code, or -N when signal N ended
   // it; nothing when the status cannot be read.
   std::optional<int> wait();

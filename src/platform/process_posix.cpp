@@ -120,6 +120,10 @@ void Process::kill() {
   if (id_ >= 0) ::kill(-id_, SIGKILL);
 }
 
+void Process::set_paused(bool paused) {
+  if (id_ >= 0) ::kill(-id_, paused ? SIGSTOP : SIGCONT);
+}
+
 std::optional<int> Process::wait() {
   if (id_ < 0) return std::nullopt;
   int status = 0;

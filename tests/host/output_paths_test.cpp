@@ -37,6 +37,14 @@ TEST_F(OutputPathsTest, SkipsNamesThatAreTaken) {
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"clip.mp4", "clip (1).mp4"}));
 }
 
+TEST_F(OutputPathsTest, ANameHandedOutIsTakenUntilDiscarded) {
+  const std::string first = outputs.unique_path(dir(), "song", "mp3").value();
+  EXPECT_EQ(first, folder / "song.mp3");
+  EXPECT_EQ(outputs.unique_path(dir(), "song", "mp3").value(), folder / "song (1).mp3");
+  outputs.discard(first);
+  EXPECT_EQ(outputs.unique_path(dir(), "song", "mp3").value(), folder / "song.mp3");
+}
+
 TEST_F(OutputPathsTest, AFolderOrADanglingLinkTakesTheNameToo) {
   fs::create_directory(folder / "clip.mp4");
   fs::create_symlink(folder / "nowhere", folder / "clip (1).mp4");
@@ -58,7 +66,9 @@ TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
       {"/n", "..", "mp4", "/n/...mp4"},
   };
   for (const auto& [dir, base, ext, path] : cases) {
-    auto handed_out = outputs.unique_path(dir, base, ext);
+    // Each case in a registry of its own: a name handed out before would count as taken.
+    Outputs fresh;
+    auto handed_out = fresh.unique_path(dir, base, ext);
     ASSERT_TRUE(handed_out) << handed_out.error();
     EXPECT_EQ(handed_out.value(), path);
   }

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 #include <future>
 #include <string>
 #include <vector>
@@ -185,6 +188,50 @@ TEST_F(RunnerTest, CancelEndsTheProcessAndTheRunCollectsIt) {
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result.value().dump(), R"({"code":null,"cancelled":true,"stdout":")" +
                                        std::to_string(pid) + R"(\n","stderr_tail":""})");
+}
+
+// The state letter of a process in /proc: "T" while it is stopped.
+char process_state(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// Checks `condition` every 10 ms for up to five seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(RunnerTest, PauseStopsTheEngineWhereItIsAndResumeLetsItFinish) {
+  auto run = start({"pid", "sleep=1500", "exit=3"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 1));
+  const int pid = std::stoi(sink.lines_of("f1")[0]);
+  jobs.set_paused("f1", true);
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
+  jobs.set_paused("f2", false);
+  EXPECT_EQ(process_state(pid), 'T');
+  jobs.set_paused("f1", false);
+  EXPECT_TRUE(eventually([&] { return process_state(pid) != 'T'; }));
+  auto result = run.get();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["code"], 3);
+  EXPECT_EQ(result.value()["cancelled"], false);
+}
+
+TEST_F(RunnerTest, PauseStopsWhatTheEngineStartedAndCancelStillEndsIt) {
+  auto run = start({"pid", "child", "sleep=30000"});
+  ASSERT_TRUE(sink.wait_for_lines("f1", 2));
+  jobs.set_paused("f1", true);
+  for (const auto& line : sink.lines_of("f1"))
+    EXPECT_TRUE(eventually([&] { return process_state(std::stoi(line)) == 'T'; }));
+  jobs.cancel("f1");
+  for (const auto& line : sink.lines_of("f1")) EXPECT_TRUE(testing::wait_until_ended(stoi(line)));
+  EXPECT_EQ(run.get().value()["cancelled"], true);
 }
 
 TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {

@@ -16,6 +16,7 @@ export function changeBetween(before: QueueState, after: QueueState): Change {
   const shape =
     before.converting !== after.converting ||
     before.stopping !== after.stopping ||
+    before.paused !== after.paused ||
     before.current !== after.current ||
     before.position !== after.position ||
     before.skipped !== after.skipped ||

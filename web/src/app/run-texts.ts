@@ -1,5 +1,5 @@
 // What the toolbar, the footer and the window title say about the list and its run.
-import type { QueueItem, RunPosition } from "../conversion/queue";
+import type { QueueState, RunPosition } from "../conversion/queue";
 import { t } from "../i18n/translate";
 
 export interface ListCounts {
@@ -28,13 +28,22 @@ export function toolbarState({ busy, selected, done, pending }: ListCounts): Too
 }
 
 /** The footer: the run's position while converting, else how many items are done, else nothing. */
-export function runText(position: RunPosition | null, done: number): string {
-  if (position !== null) return t("Converting {n} of {total}", { n: position.index, total: position.total });
+export function runText(position: RunPosition | null, done: number, paused = false): string {
+  if (position !== null) {
+    const values = { n: position.index, total: position.total };
+    return paused ? t("Paused, {n} of {total}", values) : t("Converting {n} of {total}", values);
+  }
   return done > 0 ? t("{n} converted", { n: done }) : "";
 }
 
-/** "Reelwise (42%)" while an item runs at 42.7 %, else "Reelwise". */
-export function windowTitle(items: readonly QueueItem[]): string {
-  const running = items.find((item) => item.state === "running");
-  return running ? `Reelwise (${Math.floor(running.pct)}%)` : "Reelwise";
+/**
+ * "Reelwise (42%)" while a run is 42.7 % through its items (each finished item counts whole,
+ * each running one by its own share), with the word for paused while it is; else "Reelwise".
+ */
+export function windowTitle({ items, position, paused }: QueueState): string {
+  if (position === null) return "Reelwise";
+  const running = items.filter((item) => item.state === "running");
+  const sum = position.finished * 100 + running.reduce((pcts, item) => pcts + item.pct, 0);
+  const pct = Math.min(100, Math.floor(sum / position.total));
+  return paused ? `Reelwise (${pct}% \u00b7 ${t("Paused")})` : `Reelwise (${pct}%)`;
 }

@@ -15,6 +15,8 @@ export interface Shell {
   storage: TextStore;
   reporting: AppReporting;
   userAgent: string;
+  // How many sound and picture files convert side by side.
+  cores: number;
   ffmpegStatus(): Promise<EngineStatus>;
   installFfmpeg(onProgress: (progress: InstallProgress) => void): Promise<string>;
   appVersion(): Promise<string>;
@@ -30,6 +32,7 @@ export function appShell(): Shell {
     storage: window.localStorage,
     reporting: appReporting,
     userAgent: navigator.userAgent,
+    cores: Math.max(1, navigator.hardwareConcurrency || 1),
     ffmpegStatus,
     installFfmpeg,
     appVersion,

@@ -4,24 +4,25 @@ import { sizeChangeText, sizeText, type Summary } from "../conversion/summary";
 import { t } from "../i18n/translate";
 
 export type Status =
-  | { kind: "running"; pct: number }
-  | { kind: "done"; size: string; change: string }
+  | { kind: "running"; pct: number; paused: boolean }
+  | { kind: "done"; size: string; change: string; overTarget: boolean }
   | { kind: "failed" }
   | { kind: "stopped" }
   | { kind: "refused"; reason: string }
   | { kind: "target"; from: string; to: string; estimate: string }
   | { kind: "none" };
 
-export function statusOf(item: QueueItem, summary: Summary | null): Status {
+export function statusOf(item: QueueItem, summary: Summary | null, paused = false): Status {
   switch (item.state) {
     case "running":
-      return { kind: "running", pct: Math.floor(item.pct) };
+      return { kind: "running", pct: Math.floor(item.pct), paused };
     case "done": {
       const outSize = item.outSize ?? 0;
       return {
         kind: "done",
         size: sizeText(outSize),
         change: sizeChangeText(item.probe?.size ?? 0, outSize),
+        overTarget: item.overTarget === true,
       };
     }
     case "failed":

@@ -59,6 +59,8 @@ export interface AppWindow {
   clearFinished(): void;
   convert(): void;
   stopRun(): void;
+  pauseRun(): void;
+  resumeRun(): void;
   press(id: string, toggle: boolean): void;
   selectAll(): void;
   deselect(): void;
@@ -109,8 +111,8 @@ export function createAppWindow(shell: Shell): AppWindow {
   const busy = () => queue.store.get().converting;
 
   let title = "Reelwise";
-  queue.store.subscribe(({ items: list }) => {
-    const next = windowTitle(list);
+  queue.store.subscribe((queueState) => {
+    const next = windowTitle(queueState);
     if (next === title) return;
     title = next;
     shell.setTitle(next).catch(() => undefined);
@@ -185,7 +187,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     const { engine, settings: current, plan, encoders } = state.get();
     if (busy() || engine !== "ready") return;
     if (pendingItems(items(), planFormats(plan)).length === 0) return;
-    void queue.startQueue({ settings: current, encoders });
+    void queue.startQueue({ settings: current, encoders, parallel: shell.cores });
   }
 
   function stopRun(): void {
@@ -271,6 +273,8 @@ export function createAppWindow(shell: Shell): AppWindow {
     clearFinished,
     convert,
     stopRun,
+    pauseRun: () => queue.pauseQueue(),
+    resumeRun: () => queue.resumeQueue(),
     press,
     selectAll: () => patch({ selection: selectAll(items()) }),
     deselect: () => patch({ selection: noSelection }),

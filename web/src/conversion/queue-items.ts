@@ -23,6 +23,8 @@ export interface QueueItem {
   // Only when done.
   output?: string;
   outSize?: number;
+  // Only when done: a size target was in effect and even the smallest encode came out above it.
+  overTarget?: boolean;
 }
 
 export interface NewItems {

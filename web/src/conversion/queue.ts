@@ -22,6 +22,7 @@ import {
   type ConversionSettings,
   type ResolvedSettings,
 } from "./settings";
+import { lowerPlan, sizeGoal } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
 
@@ -29,17 +30,19 @@ export { pendingItems, skipNotice, type ItemState, type QueueItem } from "./queu
 export { detailText, scrubError } from "./report-texts";
 
 export interface RunPosition {
-  // 1-based position of the current item in the run.
+  // 1-based: the items finished so far in this run, plus the one under way.
   index: number;
   total: number;
+  finished: number;
 }
 
 export interface QueueState {
   items: readonly QueueItem[];
   converting: boolean;
   stopping: boolean;
-  // The id of the item being converted.
-  current: string | null;
+  paused: boolean;
+  // The ids of the items being converted.
+  current: readonly string[];
   position: RunPosition | null;
   // How many files the last adding skipped; the notice is worded when shown, in the language of
   // that moment.
@@ -50,6 +53,9 @@ export interface QueueState {
 export interface RunSetup {
   settings: ConversionSettings;
   encoders: HardwareEncoders;
+  // How many sound and picture items may convert side by side. Videos convert one at a time,
+  // since one video encode already keeps every core busy.
+  parallel?: number;
 }
 
 export interface QueueDeps {
@@ -67,6 +73,8 @@ export interface Queue {
   dismissNotice(): void;
   startQueue(setup: RunSetup): Promise<void>;
   stopQueue(): void;
+  pauseQueue(): void;
+  resumeQueue(): void;
 }
 
 type Ended =
@@ -80,11 +88,22 @@ interface Run {
   mode: string;
 }
 
+// An output that an encode wrote, with its size and the plan it was encoded under.
+interface Written {
+  output: string;
+  size: number;
+  plan: ResolvedSettings;
+}
+
+// Encodes after the first when a size target was missed.
+const MORE_TRIES = 2;
+
 const emptyState: QueueState = {
   items: [],
   converting: false,
   stopping: false,
-  current: null,
+  paused: false,
+  current: [],
   position: null,
   skipped: 0,
 };
@@ -102,6 +121,14 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         ? { ...state, items: state.items.map((item) => (item.id === id ? change(item) : item)) }
         : state,
     );
+  // Resolves at the store's next change.
+  const nextChange = () =>
+    new Promise<void>((resolve) => {
+      const unsubscribe = store.subscribe(() => {
+        unsubscribe();
+        resolve();
+      });
+    });
 
   async function addFiles(paths: readonly string[]): Promise<void> {
     const added = itemsFor(paths, store.get().items, nextId);
@@ -142,25 +169,51 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     patch({ skipped: 0 });
   }
 
-  async function startQueue({ settings, encoders }: RunSetup): Promise<void> {
+  // Items start in list order. A video starts once nothing else runs and runs alone; sound and
+  // picture items start while fewer than `parallel` items run. Nothing starts while paused.
+  async function startQueue({ settings, encoders, parallel = 1 }: RunSetup): Promise<void> {
     const plan = resolvePlan(settings);
     const formats = planFormats(plan);
     const state = store.get();
     const list = pendingItems(state.items, formats).map((item) => item.id);
     if (state.converting || list.length === 0) return;
     const run = { plan, encoders, mode: modeLabel(settings) };
-    patch({ converting: true, stopping: false });
+    const total = list.length;
+    let finished = 0;
+    const running = new Map<Promise<void>, boolean>();
+    const advance = () => patch({ position: { index: Math.min(total, finished + 1), total, finished } });
+    patch({ converting: true, stopping: false, paused: false, current: [] });
+    advance();
     try {
-      for (const [index, id] of list.entries()) {
-        if (store.get().stopping) break;
-        patch({ position: { index: index + 1, total: list.length } });
+      for (const id of list) {
         const item = find(id);
         const target = item ? targetFor(item.from, formats) : null;
-        if (item && target !== null) await convertItem(item, target, run);
-        patch({ current: null });
+        if (!item || target === null) {
+          finished += 1;
+          continue;
+        }
+        const alone = item.kind === "video";
+        const mayStart = () =>
+          !store.get().paused &&
+          (alone ? running.size === 0 : running.size < parallel && ![...running.values()].some(Boolean));
+        while (!store.get().stopping && !mayStart()) await Promise.race([...running.keys(), nextChange()]);
+        if (store.get().stopping) break;
+        // The item may have been removed while it waited for its turn.
+        const latest = find(id);
+        if (!latest) {
+          finished += 1;
+          continue;
+        }
+        const done: Promise<void> = convertItem(latest, target, run).finally(() => {
+          running.delete(done);
+          finished += 1;
+          advance();
+        });
+        running.set(done, alone);
       }
+      await Promise.all(running.keys());
     } finally {
-      patch({ converting: false, stopping: false, current: null, position: null });
+      patch({ converting: false, stopping: false, paused: false, current: [], position: null });
     }
   }
 
@@ -168,20 +221,49 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     const { converting, current } = store.get();
     if (!converting) return;
     patch({ stopping: true });
-    if (current !== null) cancelJob(host, current);
+    for (const id of current) cancelJob(host, id);
+  }
+
+  function pauseQueue(): void {
+    const { converting, paused, current } = store.get();
+    if (!converting || paused) return;
+    patch({ paused: true });
+    for (const id of current) host.pauseFfmpeg(id).catch(() => undefined);
+  }
+
+  function resumeQueue(): void {
+    const { paused, current } = store.get();
+    if (!paused) return;
+    patch({ paused: false });
+    for (const id of current) host.resumeFfmpeg(id).catch(() => undefined);
   }
 
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
-    patch({ current: id });
-    changeItem(id, ({ error: _, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
-    const ended = await attempt(item, target, run);
+    store.update((state) => ({ ...state, current: [...state.current, id] }));
+    changeItem(id, ({ error: _, overTarget: __, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
+    try {
+      await finishItem(item, target, run, await attempt(item, target, run.plan, run));
+    } finally {
+      store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+    }
+  }
+
+  async function finishItem(item: QueueItem, target: string, run: Run, ended: Ended): Promise<void> {
+    const { id } = item;
     const detail = detailText(item.from, target, run.mode);
     switch (ended.outcome) {
       case "done": {
-        const { output } = ended;
-        const { size: outSize } = await probeFile(host, output);
-        changeItem(id, (current) => ({ ...current, state: "done", pct: 100, output, outSize }));
+        const { size } = await probeFile(host, ended.output);
+        const kept = await keepUnderGoal(item, target, run, { output: ended.output, size, plan: run.plan });
+        changeItem(id, (current) => ({
+          ...current,
+          state: "done",
+          pct: 100,
+          output: kept.output,
+          outSize: kept.size,
+          ...(kept.over ? { overTarget: true } : {}),
+        }));
         reporting.usageEvent("conversion_complete", detail, null);
         return;
       }
@@ -201,11 +283,60 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     }
   }
 
+  // When a size target is in effect and the output came out above it, encodes again with every
+  // target lowered in proportion to the overshoot, at most twice. Each try writes a name of its
+  // own, so the file already made is never lost (a stop or a failure of a try keeps it); of the
+  // files made, the smallest stays. A plan that no longer lowers anything (the bitrates are at
+  // their floor) ends the tries.
+  async function keepUnderGoal(
+    item: QueueItem,
+    target: string,
+    run: Run,
+    first: Written,
+  ): Promise<Written & { over: boolean }> {
+    const probe = find(item.id)?.probe;
+    const goal = sizeGoal({ from: item.from, to: target, duration: probe?.duration ?? 0 }, run.plan);
+    if (goal === null || first.size <= goal) return { ...first, over: false };
+    let best = first;
+    let last = first;
+    for (let tries = 0; tries < MORE_TRIES && last.size > goal && !store.get().stopping; tries += 1) {
+      const plan = lowerPlan(last.plan, goal, last.size);
+      if (sameArgs(item, target, plan, last.plan, run)) break;
+      changeItem(item.id, (current) => ({ ...current, pct: 0 }));
+      const ended = await attempt(item, target, plan, run);
+      if (ended.outcome !== "done") {
+        if (ended.output !== null) discardOutput(host, ended.output);
+        break;
+      }
+      const { size } = await probeFile(host, ended.output);
+      last = { output: ended.output, size, plan };
+      const [kept, dropped] = size < best.size ? [last, best] : [best, last];
+      discardOutput(host, dropped.output);
+      best = kept;
+    }
+    return { ...best, over: best.size > goal };
+  }
+
+  function sameArgs(item: QueueItem, target: string, a: ResolvedSettings, b: ResolvedSettings, run: Run): boolean {
+    const probe = find(item.id)?.probe;
+    const request = (plan: ResolvedSettings) =>
+      buildArgs({
+        input: item.path,
+        output: "",
+        from: item.from,
+        to: target,
+        plan,
+        encoders: run.encoders,
+        duration: probe?.duration ?? 0,
+        sourceKbps: probe?.kbps ?? 0,
+      }).join("\n");
+    return request(a) === request(b);
+  }
+
   // Reserves the output, builds the arguments and runs the engine. Every failure on the way
   // (the reservation, the run call, the engine's exit) ends as a failure carrying its text.
-  async function attempt(item: QueueItem, target: string, run: Run): Promise<Ended> {
+  async function attempt(item: QueueItem, target: string, plan: ResolvedSettings, run: Run): Promise<Ended> {
     const { id } = item;
-    const { plan, encoders } = run;
     let output: string | null = null;
     try {
       const probe = find(id)?.probe ?? (await probeFile(host, item.path));
@@ -217,22 +348,37 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         from: item.from,
         to: target,
         plan,
-        encoders,
+        encoders: run.encoders,
         duration: probe.duration,
         sourceKbps: probe.kbps,
       });
       const seconds = keptSeconds(probe.duration, plan.trimStart, plan.trimEnd);
       // A stop during the preparation finds no process to cancel; it is honoured here instead,
-      // so no engine starts for this item.
+      // so no engine starts for this item. A pause then holds the engine back until resumed.
+      while (store.get().paused && !store.get().stopping) await nextChange();
       if (store.get().stopping) return { outcome: "cancelled", output };
-      const result = await convertFile(host, id, args, seconds, (pct) =>
-        changeItem(id, (current) => ({ ...current, pct })),
-      );
+      const result = await convertFile(host, id, args, seconds, (pct) => {
+        // A pause that reached the host before the engine was registered missed it; the engine's
+        // first progress line tells that it runs, and the pause is sent again.
+        if (store.get().paused && pct < 100) host.pauseFfmpeg(id).catch(() => undefined);
+        changeItem(id, (current) => ({ ...current, pct }));
+      });
       return { ...result, output };
     } catch (error) {
       return { outcome: "failed", message: errorText(error), output };
     }
   }
 
-  return { store, addFiles, probeItems, removeItems, clearFinished, dismissNotice, startQueue, stopQueue };
+  return {
+    store,
+    addFiles,
+    probeItems,
+    removeItems,
+    clearFinished,
+    dismissNotice,
+    startQueue,
+    stopQueue,
+    pauseQueue,
+    resumeQueue,
+  };
 }

@@ -5,6 +5,8 @@ import type { EngineHost, LineEvent, RunResult } from "./types";
 export const bridgeHost: EngineHost = {
   runFfmpeg: (job, program, args) => invoke<RunResult>("run_ffmpeg", { job, program, args }),
   cancelFfmpeg: (job) => invoke<null>("cancel_ffmpeg", { job }).then(() => undefined),
+  pauseFfmpeg: (job) => invoke<null>("pause_ffmpeg", { job }).then(() => undefined),
+  resumeFfmpeg: (job) => invoke<null>("resume_ffmpeg", { job }).then(() => undefined),
   uniquePath: (dir, base, ext) => invoke<string>("unique_path", { dir, base, ext }),
   discardOutput: (path) => invoke<null>("discard_output", { path }).then(() => undefined),
   onLine: (handler) => listen<LineEvent>("ffmpeg-line", handler),

@@ -27,6 +27,9 @@ export interface InstallProgress {
 export interface EngineHost {
   runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult>;
   cancelFfmpeg(job: string): Promise<void>;
+  // Stops a running job's engine where it is, or lets it go on.
+  pauseFfmpeg(job: string): Promise<void>;
+  resumeFfmpeg(job: string): Promise<void>;
   uniquePath(dir: string, base: string, ext: string): Promise<string>;
   discardOutput(path: string): Promise<void>;
   onLine(handler: (event: LineEvent) => void): () => void;

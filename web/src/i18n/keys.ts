@@ -45,6 +45,11 @@ export const KEYS = [
   "Try again",
   "Videos, audio and images",
   "{n} converted",
+  "Pause",
+  "Resume",
+  "Paused",
+  "Paused, {n} of {total}",
+  "above the target",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.",
   // Settings panel
   "128 kbps is fine for voice, 192 and up for music.",

@@ -8,6 +8,7 @@ export type IconName =
   | "sweep"
   | "play"
   | "stop"
+  | "pause"
   | "folder"
   | "check"
   | "alert"
@@ -24,6 +25,12 @@ const SHAPES: Readonly<Record<IconName, ComponentChildren>> = {
   minus: <path d="M3 8h10" />,
   sweep: <path d="M2.5 13.5h11M5.5 11.5 11 2.5M4 11.5h5" />,
   play: <path d="M5 3.2v9.6L12.8 8z" fill="currentColor" />,
+  pause: (
+    <>
+      <rect x="4" y="3.5" width="2.6" height="9" rx="0.8" fill="currentColor" />
+      <rect x="9.4" y="3.5" width="2.6" height="9" rx="0.8" fill="currentColor" />
+    </>
+  ),
   stop: <rect x="3.8" y="3.8" width="8.4" height="8.4" rx="1.2" fill="currentColor" />,
   folder: (
     <path d="M2 4.6c0-.9.7-1.6 1.6-1.6h2.6l1.6 1.6h4.6c.9 0 1.6.7 1.6 1.6v5.2c0 .9-.7 1.6-1.6 1.6H3.6c-.9 0-1.6-.7-1.6-1.6z" />

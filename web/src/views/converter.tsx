@@ -18,7 +18,7 @@ import { SettingsColumn } from "./settings-column";
 import { Toolbar } from "./toolbar";
 
 export function Converter({ win, state }: { win: AppWindow; state: WindowState }) {
-  const { items, converting, position, skipped } = useListShape(win.feed);
+  const { items, converting, paused, position, skipped } = useListShape(win.feed);
   const { plan, encoders, language, selection, cursor, dragging } = state;
   const summaries = useRef(createSummaries()).current;
   const summaryOf = useMemo(() => summaries({ plan, encoders, language }), [summaries, plan, encoders, language]);
@@ -33,6 +33,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
       <Toolbar
         controls={controls}
         busy={converting}
+        paused={paused}
         platform={win.platform}
         onAdd={win.chooseFiles}
         onRemove={win.removeSelected}
@@ -41,6 +42,8 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
         onSettings={win.openPreferences}
         onConvert={win.convert}
         onStop={win.stopRun}
+        onPause={win.pauseRun}
+        onResume={win.resumeRun}
       />
       {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
       <div class="work">
@@ -54,6 +57,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
               selection={selection}
               cursor={cursor}
               dragging={dragging}
+              paused={paused}
               summaryOf={summaryOf}
               onPress={win.press}
               onMove={win.moveCursor}
@@ -73,7 +77,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
         </div>
         <SettingsColumn />
       </div>
-      <Footer text={runText(position, done)} />
+      <Footer text={runText(position, done, paused)} />
     </div>
   );
 }

@@ -14,6 +14,7 @@ export interface FileListProps {
   selection: Selection;
   cursor: string | null;
   dragging: boolean;
+  paused: boolean;
   summaryOf: SummaryOf;
   onPress(id: string, toggle: boolean): void;
   onMove(step: 1 | -1, toggle: boolean): void;
@@ -64,6 +65,7 @@ export function FileList(props: FileListProps) {
             id={item.id}
             selected={selection.has(item.id)}
             active={item.id === active}
+            paused={props.paused}
             summaryOf={summaryOf}
             onPress={props.onPress}
             onReveal={props.onReveal}

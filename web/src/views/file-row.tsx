@@ -20,6 +20,7 @@ export interface FileRowProps {
   selected: boolean;
   // The row the keyboard is on.
   active: boolean;
+  paused: boolean;
   summaryOf: SummaryOf;
   onPress(id: string, toggle: boolean): void;
   onReveal(path: string): void;
@@ -31,10 +32,10 @@ export function rowElementId(id: string): string {
 }
 
 export const FileRow = memo(function FileRow(props: FileRowProps) {
-  const { feed, id, selected, active, summaryOf, onPress, onReveal, onReport } = props;
+  const { feed, id, selected, active, paused, summaryOf, onPress, onReveal, onReport } = props;
   const item = useItem(feed, id);
   if (!item) return null;
-  const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null);
+  const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null, paused);
   const { output } = item;
   const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
   const showError = selected && item.state === "failed" && item.error;

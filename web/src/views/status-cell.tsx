@@ -6,13 +6,19 @@ import { Icon } from "../look/icons";
 export function StatusCell({ status }: { status: Status }) {
   switch (status.kind) {
     case "running":
-      return <span class="status status-running">{`${status.pct}%`}</span>;
+      return (
+        <span class="status">
+          <span class="status-running">{`${status.pct}%`}</span>
+          {status.paused && <span class="muted">{t("Paused")}</span>}
+        </span>
+      );
     case "done":
       return (
         <span class="status status-done">
           <Icon name="check" size={14} />
           <span>{status.size}</span>
           <span class="muted">{status.change}</span>
+          {status.overTarget && <span class="status-over">{t("above the target")}</span>}
         </span>
       );
     case "failed":

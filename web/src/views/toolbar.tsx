@@ -8,6 +8,7 @@ import { Icon } from "../look/icons";
 export interface ToolbarProps {
   controls: ToolbarState;
   busy: boolean;
+  paused: boolean;
   platform: Platform;
   onAdd(): void;
   onRemove(): void;
@@ -16,6 +17,8 @@ export interface ToolbarProps {
   onSettings(): void;
   onConvert(): void;
   onStop(): void;
+  onPause(): void;
+  onResume(): void;
 }
 
 export function Toolbar(props: ToolbarProps) {
@@ -65,6 +68,12 @@ export function Toolbar(props: ToolbarProps) {
       >
         <Icon name="gear" />
       </button>
+      {busy && (
+        <button type="button" class="btn btn-bordered" onClick={props.paused ? props.onResume : props.onPause}>
+          <Icon name={props.paused ? "play" : "pause"} size={12} />
+          {props.paused ? t("Resume") : t("Pause")}
+        </button>
+      )}
       {busy ? (
         <button
           type="button"

@@ -12,7 +12,7 @@ import {
   withoutFinished,
 } from "../../src/app/selection";
 import { rowTooltip, statusOf } from "../../src/app/status";
-import type { QueueState } from "../../src/conversion/queue";
+import type { QueueItem, QueueState } from "../../src/conversion/queue";
 import type { Summary } from "../../src/conversion/summary";
 import { item, probe } from "./items";
 
@@ -75,14 +75,28 @@ describe("toolbar", () => {
 
 describe("footer and window title", () => {
   it("says where the run is, else how many are done, else nothing", () => {
-    expect(runText({ index: 2, total: 5 }, 1)).toBe("Converting 2 of 5");
+    expect(runText({ index: 2, total: 5, finished: 1 }, 1)).toBe("Converting 2 of 5");
+    expect(runText({ index: 2, total: 5, finished: 1 }, 1, true)).toBe("Paused, 2 of 5");
     expect(runText(null, 3)).toBe("3 converted");
     expect(runText(null, 0)).toBe("");
   });
 
-  it("carries the running item's whole percentage", () => {
-    expect(windowTitle([item("f1", { state: "running", pct: 42.7 })])).toBe("Reelwise (42%)");
-    expect(windowTitle([item("f1", { state: "done", pct: 100 })])).toBe("Reelwise");
+  const run = (items: QueueItem[], finished: number, total: number, paused = false): QueueState => ({
+    items,
+    converting: true,
+    stopping: false,
+    paused,
+    current: [],
+    position: { index: finished + 1, total, finished },
+    skipped: 0,
+  });
+
+  it("carries the whole run's percentage: finished items count whole, running ones by their share", () => {
+    expect(windowTitle(run([item("f1", { state: "running", pct: 42.7 })], 0, 1))).toBe("Reelwise (42%)");
+    const side = [item("f1", { state: "running", pct: 50 }), item("f2", { state: "running", pct: 30 })];
+    expect(windowTitle(run(side, 2, 4))).toBe("Reelwise (70%)");
+    expect(windowTitle(run(side, 2, 4, true))).toBe("Reelwise (70% \u00b7 Paused)");
+    expect(windowTitle({ ...run([], 0, 1), converting: false, position: null })).toBe("Reelwise");
   });
 });
 
@@ -122,12 +136,12 @@ describe("status cell", () => {
   };
 
   it.each([
-    ["running", item("f1", { state: "running", pct: 42.7 }), null, { kind: "running", pct: 42 }],
+    ["running", item("f1", { state: "running", pct: 42.7 }), null, { kind: "running", pct: 42, paused: false }],
     [
       "done",
       item("f1", { state: "done", probe: probe({ size: 2000 }), outSize: 1000, output: "/m/f1 (1).mp4" }),
       null,
-      { kind: "done", size: "1 KB", change: "\u221250%" },
+      { kind: "done", size: "1 KB", change: "\u221250%", overTarget: false },
     ],
     ["failed", item("f1", { state: "failed", error: "boom" }), null, { kind: "failed" }],
     ["stopped", item("f1", { state: "stopped" }), null, { kind: "stopped" }],
@@ -153,11 +167,13 @@ describe("status cell", () => {
 });
 
 describe("what a list change redraws", () => {
+  const current = ["f1"];
   const state = (items = list, fields: Partial<QueueState> = {}): QueueState => ({
     items,
     converting: true,
     stopping: false,
-    current: "f1",
+    paused: false,
+    current,
     position: null,
     skipped: 0,
     ...fields,
@@ -177,7 +193,7 @@ describe("what a list change redraws", () => {
   it.each([
     ["a state change", state(list.map((entry) => (entry.id === "f3" ? { ...entry, state: "running" as const } : entry)))],
     ["an added item", state([...list, item("f5")])],
-    ["the run's position", state(list, { position: { index: 1, total: 2 } })],
+    ["the run's position", state(list, { position: { index: 1, total: 2, finished: 0 } })],
     ["the skip notice", state(list, { skipped: 1 })],
   ])("%s changes the list's shape", (_, after) => {
     expect(changeBetween(before, after).shape).toBe(true);

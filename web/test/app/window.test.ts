@@ -30,6 +30,7 @@ function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, pick
       errorReport: () => undefined,
     },
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
+    cores: 2,
     ffmpegStatus: status,
     installFfmpeg: async (onProgress) => {
       onProgress({ received: 5, total: 10, step: "download" });

@@ -66,9 +66,19 @@ export class ProcessHost implements EngineHost {
     await ended;
   }
 
+  // Stops the engine where it is, or lets it go on, as the desktop host does.
+  async pauseFfmpeg(job: string): Promise<void> {
+    this.jobs.get(job)?.kill("SIGSTOP");
+  }
+
+  async resumeFfmpeg(job: string): Promise<void> {
+    this.jobs.get(job)?.kill("SIGCONT");
+  }
+
+  // A name handed out and not yet discarded is taken, as in the desktop host.
   async uniquePath(dir: string, base: string, ext: string): Promise<string> {
     let path = join(dir, `${base}.${ext}`);
-    for (let n = 1; existsSync(path); n += 1) path = join(dir, `${base} (${n}).${ext}`);
+    for (let n = 1; existsSync(path) || this.outputs.has(path); n += 1) path = join(dir, `${base} (${n}).${ext}`);
     this.outputs.add(path);
     return path;
   }

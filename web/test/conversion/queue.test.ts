@@ -150,7 +150,7 @@ describe("startQueue", () => {
     expect(states()).toEqual(["a.mp4:done", "b.mp4:done", "c.mp4:done"]);
     const [, second] = queue.store.get().items;
     expect(second).toMatchObject({ pct: 100, output: "/media/b (1).mp4", outSize: 4096 });
-    expect(queue.store.get()).toMatchObject({ converting: false, current: null, position: null });
+    expect(queue.store.get()).toMatchObject({ converting: false, current: [], position: null });
     expect(reporting.calls).toEqual(
       Array(3).fill(["usageEvent", "conversion_complete", "mp4>mp4 convert", null]),
     );
@@ -277,7 +277,7 @@ describe("startQueue", () => {
     const { queue, states } = setup(host);
     await queue.addFiles(["/media/a.mp4"]);
     const running = queue.startQueue(convert);
-    await reach(queue, (state) => state.current === "f1");
+    await reach(queue, (state) => state.current.includes("f1"));
     await queue.addFiles(["/media/b.mp4"]);
     await queue.startQueue(convert);
     hold.open();
@@ -334,7 +334,7 @@ describe("stopQueue", () => {
     const { queue, states } = setup(host);
     await queue.addFiles(three);
     const running = queue.startQueue(convert);
-    await reach(queue, (state) => state.current === "f1");
+    await reach(queue, (state) => state.current.includes("f1"));
     queue.stopQueue();
     hold.open();
     await running;
@@ -395,7 +395,7 @@ describe("host calls that fail", () => {
     await running;
     expect(states()).toEqual(["a.mp4:done", "b.mp4:done", "c.mp4:ready"]);
     expect(conversions(host)).toEqual(["f1", "f2"]);
-    expect(queue.store.get()).toMatchObject({ converting: false, current: null });
+    expect(queue.store.get()).toMatchObject({ converting: false, current: [] });
   });
 });
 
@@ -471,5 +471,148 @@ describe("detailText", () => {
     ["averyveryverylongextension", "anotherlongone", "advanced", "averyveryverylongextension>anotherlongon"],
   ])("%s > %s in %s mode reads %j", (from, to, mode, text) => {
     expect(detailText(from, to, mode)).toBe(text);
+  });
+});
+
+describe("side by side", () => {
+  // Records how many conversions ran at once, and which, each held until the test lets go.
+  function concurrentEngine() {
+    const live = new Set<string>();
+    const seen: string[][] = [];
+    const gates: (() => void)[] = [];
+    const host = new ScriptedHost((call) => {
+      if (call.program === "ffprobe") return probeOf(call);
+      const name = inputOf(call).split("/").pop()!;
+      live.add(name);
+      seen.push([...live].sort());
+      const held = gate();
+      gates.push(held.open);
+      return { until: held.wait.then(() => void live.delete(name)) };
+    });
+    const release = async () => {
+      while (gates.length) gates.shift()!();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    };
+    return { host, seen, release };
+  }
+
+  function probeOf(call: RunCall): Script {
+    const size = call.args.at(-1)!.startsWith("/media/") ? 4096 : 0;
+    return { result: { stdout: probeJson({ duration: 10, size, bitRate: 2e6 }) } };
+  }
+
+  it("runs sound and pictures up to the limit at once, and a video alone", async () => {
+    const { host, seen, release } = concurrentEngine();
+    const { queue, states } = setup(host);
+    await queue.addFiles(["/media/a.wav", "/media/b.wav", "/media/c.png", "/media/v.mp4", "/media/d.wav"]);
+    const running = queue.startQueue({ ...convert, parallel: 2 });
+    while (queue.store.get().converting) await release();
+    await running;
+    expect(states().every((state) => state.endsWith(":done"))).toBe(true);
+    expect(Math.max(...seen.map((names) => names.length))).toBe(2);
+    expect(seen.filter((names) => names.includes("v.mp4"))).toEqual([["v.mp4"]]);
+    expect(seen.some((names) => names.join() === "a.wav,b.wav")).toBe(true);
+  });
+
+  it("gives items that map to one name distinct outputs while both run", async () => {
+    const { host, release } = concurrentEngine();
+    const { queue } = setup(host);
+    await queue.addFiles(["/media/song.wav", "/media/song.flac"]);
+    const running = queue.startQueue({ ...convert, parallel: 4 });
+    while (queue.store.get().converting) await release();
+    await running;
+    expect(queue.store.get().items.map((item) => item.output)).toEqual(["/media/song.mp3", "/media/song (1).mp3"]);
+  });
+
+  it("a stop cancels every running item and starts no more", async () => {
+    const { host } = concurrentEngine();
+    const { queue, states } = setup(host);
+    await queue.addFiles(["/media/a.wav", "/media/b.wav", "/media/c.wav"]);
+    const running = queue.startQueue({ ...convert, parallel: 2 });
+    await reach(queue, (state) => state.current.length === 2);
+    queue.stopQueue();
+    await running;
+    expect(host.cancels.sort()).toEqual(["f1", "f2"]);
+    expect(states()).toEqual(["a.wav:stopped", "b.wav:stopped", "c.wav:ready"]);
+    expect(host.discarded).toEqual(["/media/a.mp3", "/media/b.mp3"]);
+  });
+
+  it("a pause holds the running engines and starts nothing until resumed", async () => {
+    const { host, release } = concurrentEngine();
+    const { queue, states } = setup(host);
+    await queue.addFiles(["/media/a.wav", "/media/b.wav"]);
+    const running = queue.startQueue({ ...convert, parallel: 1 });
+    await reach(queue, (state) => state.current.length === 1);
+    queue.pauseQueue();
+    expect(queue.store.get().paused).toBe(true);
+    await release();
+    expect(states()).toEqual(["a.wav:done", "b.wav:ready"]);
+    expect(queue.store.get().current).toEqual([]);
+    queue.resumeQueue();
+    while (queue.store.get().converting) await release();
+    await running;
+    expect(host.pauses).toEqual(["pause f1"]);
+    expect(states()).toEqual(["a.wav:done", "b.wav:done"]);
+  });
+});
+
+describe("size targets", () => {
+  const bySize: ConversionSettings = {
+    ...DEFAULT_SETTINGS,
+    mode: "simple",
+    task: "compress",
+    compressBy: "size",
+    compressMb: 1,
+  };
+
+  // Outputs come out at the given sizes, one per encode, in order.
+  function sizedEngine(sizes: number[]) {
+    const written = new Map<string, number>();
+    const host = new ScriptedHost((call) => {
+      const path = call.args.at(-1)!;
+      if (call.program === "ffmpeg") {
+        written.set(path, sizes.shift() ?? 1);
+        return { lines: ["progress=end"] };
+      }
+      const size = written.get(path) ?? 8_000_000;
+      return { result: { stdout: probeJson({ duration: 10, size, bitRate: 6_400_000, video: "h264", width: 640, height: 360 }) } };
+    });
+    return host;
+  }
+  const bitrates = (host: ScriptedHost) =>
+    host.runs.filter((run) => run.program === "ffmpeg").map((run) => run.args[run.args.indexOf("-b:v") + 1]);
+
+  it("encodes again, lower, until the output fits, and keeps only the file that fits", async () => {
+    const host = sizedEngine([1_300_000, 1_000_000]);
+    const { queue } = setup(host);
+    await queue.addFiles(["/media/clip.mov"]);
+    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    const [item] = queue.store.get().items;
+    expect(item).toMatchObject({ state: "done", output: "/media/clip (compressed) (1).mov", outSize: 1_000_000 });
+    expect(item.overTarget).toBeUndefined();
+    const [first, second] = bitrates(host).map((rate) => Number.parseInt(rate, 10));
+    expect(second).toBeLessThan(first * (1_048_576 / 1_300_000));
+    expect(host.discarded).toEqual(["/media/clip (compressed).mov"]);
+  });
+
+  it("keeps the smallest file and says so when no try reaches the target", async () => {
+    const host = sizedEngine([1_500_000, 1_200_000, 1_300_000]);
+    const { queue } = setup(host);
+    await queue.addFiles(["/media/clip.mov"]);
+    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    const [item] = queue.store.get().items;
+    expect(bitrates(host)).toHaveLength(3);
+    expect(item).toMatchObject({ state: "done", outSize: 1_200_000, overTarget: true, output: "/media/clip (compressed) (1).mov" });
+    // The third try took the name the first one had given back, and was dropped as bigger.
+    expect(host.discarded).toEqual(["/media/clip (compressed).mov", "/media/clip (compressed).mov"]);
+  });
+
+  it("encodes once when there is no target, or the first output fits", async () => {
+    const host = sizedEngine([900_000]);
+    const { queue } = setup(host);
+    await queue.addFiles(["/media/clip.mov"]);
+    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    expect(bitrates(host)).toHaveLength(1);
+    expect(host.discarded).toEqual([]);
   });
 });

@@ -53,12 +53,14 @@ export function probeJson(fields: {
 export class ScriptedHost implements EngineHost {
   readonly runs: RunCall[] = [];
   readonly cancels: string[] = [];
+  readonly pauses: string[] = [];
   readonly reserved: string[] = [];
   readonly discarded: string[] = [];
   private listeners = new Set<(event: LineEvent) => void>();
   private active = new Map<string, () => void>();
   private cancelled = new Set<string>();
   private taken = new Set<string>();
+  private handedOut = new Set<string>();
 
   constructor(private scripter: Scripter) {}
 
@@ -94,15 +96,27 @@ export class ScriptedHost implements EngineHost {
     }
   }
 
+  async pauseFfmpeg(job: string): Promise<void> {
+    this.pauses.push(`pause ${job}`);
+  }
+
+  async resumeFfmpeg(job: string): Promise<void> {
+    this.pauses.push(`resume ${job}`);
+  }
+
   async uniquePath(dir: string, base: string, ext: string): Promise<string> {
     let path = `${dir}/${base}.${ext}`;
-    for (let n = 1; this.taken.has(path); n += 1) path = `${dir}/${base} (${n}).${ext}`;
+    // A name handed out and not yet discarded is taken, as in the desktop host.
+    const taken = (candidate: string) => this.taken.has(candidate) || this.handedOut.has(candidate);
+    for (let n = 1; taken(path); n += 1) path = `${dir}/${base} (${n}).${ext}`;
     this.reserved.push(path);
+    this.handedOut.add(path);
     return path;
   }
 
   async discardOutput(path: string): Promise<void> {
     this.discarded.push(path);
+    this.handedOut.delete(path);
   }
 
   onLine(handler: (event: LineEvent) => void): () => void {

@@ -15,7 +15,8 @@ function listOf(items: QueueItem[], selected: string[] = []) {
     items,
     converting: false,
     stopping: false,
-    current: null,
+    paused: false,
+    current: [],
     position: null,
     skipped: 0,
   });
@@ -28,6 +29,7 @@ function listOf(items: QueueItem[], selected: string[] = []) {
       selection={new Set(selected)}
       cursor={null}
       dragging={false}
+      paused={false}
       summaryOf={() => summary}
       onPress={() => {}}
       onMove={() => {}}

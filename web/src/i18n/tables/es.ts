@@ -50,6 +50,11 @@ export const es: Table = {
   "Try again": "Reintentar",
   "Videos, audio and images": "Vídeos, audio e imágenes",
   "{n} converted": "{n} convertidos",
+  "Pause": "Pausar",
+  "Resume": "Reanudar",
+  "Paused": "En pausa",
+  "Paused, {n} of {total}": "En pausa, {n} de {total}",
+  "above the target": "por encima del objetivo",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "Se omitieron {n} archivos: no son archivos de vídeo, audio o imagen que Reelwise pueda leer.",
   "128 kbps is fine for voice, 192 and up for music.":

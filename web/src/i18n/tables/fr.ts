@@ -50,6 +50,11 @@ export const fr: Table = {
   "Try again": "Réessayer",
   "Videos, audio and images": "Vidéos, audio et images",
   "{n} converted": "{n} converti(s)",
+  "Pause": "Pause",
+  "Resume": "Reprendre",
+  "Paused": "En pause",
+  "Paused, {n} of {total}": "En pause, {n} sur {total}",
+  "above the target": "au-dessus de la cible",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} fichiers ont été ignorés\u00a0: ce ne sont pas des fichiers vidéo, audio ou image que Reelwise sait lire.",
   "128 kbps is fine for voice, 192 and up for music.":

@@ -50,6 +50,11 @@ export const hi: Table = {
   "Try again": "फिर से कोशिश करें",
   "Videos, audio and images": "वीडियो, ऑडियो और इमेज",
   "{n} converted": "{n} कन्वर्ट हुईं",
+  "Pause": "विराम",
+  "Resume": "जारी रखें",
+  "Paused": "रुका हुआ",
+  "Paused, {n} of {total}": "रुका हुआ, {total} में से {n}",
+  "above the target": "लक्ष्य से ज़्यादा",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} फ़ाइलें छोड़ दी गईं: ये ऐसी वीडियो, ऑडियो या इमेज फ़ाइलें नहीं हैं जिन्हें Reelwise पढ़ सके।",
   "128 kbps is fine for voice, 192 and up for music.":

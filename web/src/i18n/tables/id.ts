@@ -50,6 +50,11 @@ export const id: Table = {
   "Try again": "Coba lagi",
   "Videos, audio and images": "Video, audio, dan gambar",
   "{n} converted": "{n} dikonversi",
+  "Pause": "Jeda",
+  "Resume": "Lanjutkan",
+  "Paused": "Dijeda",
+  "Paused, {n} of {total}": "Dijeda, {n} dari {total}",
+  "above the target": "di atas target",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} file dilewati: bukan file video, audio, atau gambar yang dapat dibaca Reelwise.",
   "128 kbps is fine for voice, 192 and up for music.":

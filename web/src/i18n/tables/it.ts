@@ -50,6 +50,11 @@ export const it: Table = {
   "Try again": "Riprova",
   "Videos, audio and images": "Video, audio e immagini",
   "{n} converted": "{n} convertiti",
+  "Pause": "Pausa",
+  "Resume": "Riprendi",
+  "Paused": "In pausa",
+  "Paused, {n} of {total}": "In pausa, {n} di {total}",
+  "above the target": "oltre l’obiettivo",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} file ignorati: non sono file video, audio o immagine che Reelwise può leggere.",
   "128 kbps is fine for voice, 192 and up for music.":

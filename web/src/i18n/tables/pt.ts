@@ -50,6 +50,11 @@ export const pt: Table = {
   "Try again": "Tentar novamente",
   "Videos, audio and images": "Vídeos, áudios e imagens",
   "{n} converted": "{n} convertidos",
+  "Pause": "Pausar",
+  "Resume": "Retomar",
+  "Paused": "Pausado",
+  "Paused, {n} of {total}": "Pausado, {n} de {total}",
+  "above the target": "acima do alvo",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} arquivos foram ignorados: não são arquivos de vídeo, áudio ou imagem que o Reelwise consiga ler.",
   "128 kbps is fine for voice, 192 and up for music.":

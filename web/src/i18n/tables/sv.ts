@@ -50,6 +50,11 @@ export const sv: Table = {
   "Try again": "Försök igen",
   "Videos, audio and images": "Videor, ljud och bilder",
   "{n} converted": "{n} konverterade",
+  "Pause": "Pausa",
+  "Resume": "Fortsätt",
+  "Paused": "Pausad",
+  "Paused, {n} of {total}": "Pausad, {n} av {total}",
+  "above the target": "över målet",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
     "{n} filer hoppades över: de är inga video-, ljud- eller bildfiler som Reelwise kan läsa.",
   "128 kbps is fine for voice, 192 and up for music.":

@@ -13,6 +13,7 @@ import {
   type HardwareEncoders,
 } from "./args";
 import { encoderLabel, noEncoders } from "./encoders";
+import { cleanNameEnding } from "./name-ending";
 import {
   CODEC_LABELS,
   WRITABLE,
@@ -305,10 +306,12 @@ function joined(parts: string[]): string {
   return parts.filter((part) => part !== "").join(", ");
 }
 
-// The output's base name: the file name without its last extension, then the name ending.
+// The output's base name: the file name without its last extension, then the name ending. The
+// ending is cleaned here, where every name is built, so that one holding a folder separator
+// cannot put an output outside its folder.
 export function outputBase(name: string, suffix: string): string {
   const dot = name.lastIndexOf(".");
-  return (dot < 0 ? name : name.slice(0, dot)) + suffix;
+  return (dot < 0 ? name : name.slice(0, dot)) + cleanNameEnding(suffix);
 }
 
 // The folder's own name; a trailing separator ("/media/out/") does not make it empty.

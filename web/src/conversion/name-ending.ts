@@ -1,0 +1,13 @@
+// The name ending appended to every output's base name. It may hold any character a file name
+// may, except the ones that separate folders or that some file systems refuse; those are removed
+// wherever an ending comes from, the settings field or stored settings edited by hand.
+
+/** The most characters a name ending keeps. */
+export const NAME_ENDING_LIMIT = 40;
+
+const REFUSED = /[\\/:*?"<>|]/g;
+
+/** The ending without backslashes, slashes, colons, *, ?, double quotes, < > and |, cut to its limit. */
+export function cleanNameEnding(text: string): string {
+  return text.replace(REFUSED, "").slice(0, NAME_ENDING_LIMIT);
+}

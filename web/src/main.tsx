@@ -4,6 +4,7 @@ import { appShell } from "./app/shell";
 import { App } from "./views/app";
 import "./look/look.css";
 import "./views/views.css";
+import "./views/settings.css";
 
 const shell = appShell();
 const win = createAppWindow(shell);

@@ -3,7 +3,7 @@
 import { appReporting, type AppReporting } from "../conversion/reporting";
 import type { TextStore } from "../prefs";
 import { appVersion, setWindowTitle } from "../host/app";
-import { openFiles, type FileFilter } from "../host/dialog";
+import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
 import { ffmpegStatus, installFfmpeg } from "../host/install";
@@ -21,6 +21,8 @@ export interface Shell {
   installFfmpeg(onProgress: (progress: InstallProgress) => void): Promise<string>;
   appVersion(): Promise<string>;
   openFiles(filters: FileFilter[]): Promise<string[]>;
+  /** The chosen folder, or null when the picker was cancelled. */
+  pickFolder(): Promise<string | null>;
   reveal(path: string): Promise<void>;
   setTitle(title: string): Promise<void>;
   onFileDrag(handler: (event: DragEvent) => void): () => void;
@@ -37,6 +39,7 @@ export function appShell(): Shell {
     installFfmpeg,
     appVersion,
     openFiles: (filters) => openFiles({ filters, multiple: true }),
+    pickFolder: () => pickFolder(),
     reveal: revealFile,
     setTitle: setWindowTitle,
     onFileDrag,

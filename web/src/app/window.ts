@@ -69,6 +69,7 @@ export interface AppWindow {
   reveal(path: string): void;
   installEngine(onProgress: (progress: InstallProgress) => void): Promise<void>;
   changeSettings(fields: Partial<ConversionSettings>): void;
+  pickOutputFolder(): Promise<void>;
   changePrefs(fields: Partial<Prefs>): void;
   openFeedback(type: FeedbackType, error?: string): void;
   openPreferences(): void;
@@ -214,6 +215,13 @@ export function createAppWindow(shell: Shell): AppWindow {
     patch({ settings: merged, plan: resolvePlan(merged) });
   }
 
+  // A cancelled or failed picker changes nothing.
+  async function pickOutputFolder(): Promise<void> {
+    if (busy()) return;
+    const folder = await shell.pickFolder().catch(() => null);
+    if (folder !== null) changeSettings({ outDir: folder });
+  }
+
   function onDrag(event: DragEvent): void {
     switch (event.type) {
       case "enter":
@@ -283,6 +291,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     reveal: (path) => void shell.reveal(path).catch(() => undefined),
     installEngine,
     changeSettings,
+    pickOutputFolder,
     changePrefs: (fields) => {
       const merged = changePrefs(shell.storage, state.get().prefs, fields);
       patch({ prefs: merged, language: currentLanguage() });

@@ -240,6 +240,12 @@ export function fileNameOf(path: string): string {
   return path.slice(lastSeparator(path) + 1);
 }
 
+/** A folder's own name; a trailing separator ("/media/out/") does not make it empty. */
+export function folderNameOf(dir: string): string {
+  const trimmed = dir.replace(/[/\\]+$/, "");
+  return trimmed === "" ? dir : fileNameOf(trimmed);
+}
+
 /** The kind of media an extension (as found, aliases included) holds, or null when not accepted. */
 export function kindOf(ext: string): Kind | null {
   if (ANIMATIONS.includes(ext)) return "video";

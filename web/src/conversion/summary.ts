@@ -19,7 +19,7 @@ import {
   WRITABLE,
   audioEncoderOf,
   canonicalExt,
-  fileNameOf,
+  folderNameOf,
   isLossless,
   kindOf,
   type Kind,
@@ -114,7 +114,7 @@ export function summarize(
   return {
     ext,
     fileName: `${outputBase(file.name, plan.suffix)}.${ext}`,
-    folder: plan.outDir === null ? null : lastComponent(plan.outDir),
+    folder: plan.outDir === null ? null : folderNameOf(plan.outDir),
     rows: [{ label: t("Format"), value: formatText(target) }, ...partRows(context), ...rows],
     estimate,
   };
@@ -312,10 +312,4 @@ function joined(parts: string[]): string {
 export function outputBase(name: string, suffix: string): string {
   const dot = name.lastIndexOf(".");
   return (dot < 0 ? name : name.slice(0, dot)) + cleanNameEnding(suffix);
-}
-
-// The folder's own name; a trailing separator ("/media/out/") does not make it empty.
-function lastComponent(dir: string): string {
-  const trimmed = dir.replace(/[/\\]+$/, "");
-  return trimmed === "" ? dir : fileNameOf(trimmed);
 }

@@ -25,6 +25,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   const pending = useMemo(() => pendingItems(items, planFormats(plan)).length, [items, plan]);
   const done = items.filter((item) => item.state === "done").length;
   const shown = shownItem(items, selection);
+  const kinds = useMemo(() => new Set(items.map((item) => item.kind)), [items]);
   const controls = toolbarState({ busy: converting, selected: selection.size, done, pending });
   const report = (item: QueueItem) => win.openFeedback("bug_report", scrubError(item, summaryOf(item)));
 
@@ -75,7 +76,14 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
             />
           )}
         </div>
-        <SettingsColumn />
+        <SettingsColumn
+          settings={state.settings}
+          kinds={kinds}
+          encoders={encoders}
+          busy={converting}
+          onChange={win.changeSettings}
+          onPickFolder={win.pickOutputFolder}
+        />
       </div>
       <Footer text={runText(position, done, paused)} />
     </div>

@@ -1,6 +1,42 @@
+// The column on the right where the conversion settings are chosen: the mode bar, the simple or
+// the advanced view, and the output folder bar. Every change goes straight to the window, which
+// merges and stores it; during a run every control is disabled.
+import type { HardwareEncoders } from "../conversion/args";
+import type { Kind } from "../conversion/formats";
+import type { ConversionSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
+import { AdvancedView } from "./advanced-view";
+import { ModeBar } from "./mode-bar";
+import { OutputFolderBar } from "./output-folder-bar";
+import { PanelDisabled } from "./panel-controls";
+import { SimpleView } from "./simple-view";
 
-/** The column on the right where the conversion settings are chosen. */
-export function SettingsColumn() {
-  return <aside class="settings-column" aria-label={t("Settings")} />;
+export type ChangeSettings = (fields: Partial<ConversionSettings>) => void;
+
+export interface SettingsPanelProps {
+  settings: ConversionSettings;
+  kinds: ReadonlySet<Kind>;
+  encoders: HardwareEncoders;
+  busy: boolean;
+  onChange: ChangeSettings;
+  onPickFolder(): void;
+}
+
+export function SettingsColumn(props: SettingsPanelProps) {
+  const { settings, kinds, encoders, busy, onChange } = props;
+  return (
+    <aside class="settings-column" aria-label={t("Settings")}>
+      <PanelDisabled.Provider value={busy}>
+        <ModeBar mode={settings.mode} onChange={onChange} />
+        <div class="settings-view">
+          {settings.mode === "simple" ? (
+            <SimpleView settings={settings} kinds={kinds} onChange={onChange} />
+          ) : (
+            <AdvancedView settings={settings} kinds={kinds} encoders={encoders} onChange={onChange} />
+          )}
+        </div>
+        <OutputFolderBar outDir={settings.outDir} onChange={onChange} onPick={props.onPickFolder} />
+      </PanelDisabled.Provider>
+    </aside>
+  );
 }

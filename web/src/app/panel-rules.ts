@@ -1,0 +1,97 @@
+// What the settings panel shows for a settings record: which blocks and rows appear, which
+// sections start open, and the small texts that depend on the values.
+import type { HardwareEncoders } from "../conversion/args";
+import { FEATURED_FORMATS, KINDS, WRITABLE, isLossless, type FeaturedFormat, type Kind } from "../conversion/formats";
+import { codecChoices, type VideoCodec, type VideoSettings } from "../conversion/settings";
+import { t } from "../i18n/translate";
+
+/** The kinds the simple view has a block for: those present, or video alone for an empty list. */
+export function simpleKinds(present: ReadonlySet<Kind>): Kind[] {
+  return present.size === 0 ? ["video"] : KINDS.filter((kind) => present.has(kind));
+}
+
+export type Section = Kind | "all";
+
+/** Whether a section of the advanced view is open for the kinds in the list. */
+export function sectionOpen(section: Section, present: ReadonlySet<Kind>): boolean {
+  if (section === "all") return false;
+  return present.has(section) || (section === "video" && present.size === 0);
+}
+
+/** The button of a format among its kind's six, if it is one of them. */
+export function featuredOf(kind: Kind, format: string): FeaturedFormat | undefined {
+  return FEATURED_FORMATS[kind].find((featured) => featured.ext === format);
+}
+
+/** `same` as "Same format", any other format as its extension in capitals. */
+export function formatDisplay(format: string): string {
+  return format === "same" ? t("Same format") : format.toUpperCase();
+}
+
+/** The number typed into a megabytes field, or 1 when it is empty, not a number or below 1. */
+export function megabytesFrom(text: string): number {
+  const value = text.trim() === "" ? NaN : Number(text);
+  return Number.isFinite(value) && value >= 1 ? value : 1;
+}
+
+// Codecs that copy the stream or fix its quality themselves, so no quality or size aim applies.
+const UNAIMED: readonly VideoCodec[] = ["copy", "prores", "ffv1"];
+const ANIMATIONS: readonly string[] = ["gif", "apng"];
+
+/** The video codec in effect: the stored one when the format allows it, else automatic. */
+export function codecInEffect(video: VideoSettings): VideoCodec {
+  return codecChoices(video.format).includes(video.codec) ? video.codec : "auto";
+}
+
+export function takesAim(codec: VideoCodec): boolean {
+  return !UNAIMED.includes(codec);
+}
+
+export function isAnimation(format: string): boolean {
+  return ANIMATIONS.includes(format);
+}
+
+/** Which rows of the video section show for the video settings. */
+export interface VideoRows {
+  codec: boolean;
+  aim: boolean;
+  frames: boolean;
+  sound: boolean;
+  bitrate: boolean;
+  hardware: boolean;
+}
+
+export function videoRows(video: VideoSettings): VideoRows {
+  const { format } = video;
+  const codec = codecInEffect(video);
+  const videoLike = WRITABLE.video.includes(format) || format === "same";
+  const moving = videoLike && !isAnimation(format);
+  const aim = moving && takesAim(codec);
+  const carriesSound = (moving && video.audio === "auto") || WRITABLE.audio.includes(format);
+  return {
+    codec: moving,
+    aim,
+    frames: videoLike && codec !== "copy",
+    sound: moving,
+    bitrate: carriesSound && !isLossless(format),
+    hardware: aim,
+  };
+}
+
+/** The detected hardware encoder for the codec shown, or null when none applies. */
+export function hardwareEncoderFor(codec: VideoCodec, encoders: HardwareEncoders): string | null {
+  if (codec === "hevc") return encoders.hevc;
+  if (codec === "auto" || codec === "h264") return encoders.h264;
+  return null;
+}
+
+/** Whether the image quality applies to an image format. */
+export function hasImageQuality(format: string): boolean {
+  return ["jpg", "webp", "avif", "jxl", "same"].includes(format);
+}
+
+/** The example name under the name ending: clip.mov saved with the ending and video format. */
+export function exampleName(suffix: string, videoFormat: string): string {
+  const ext = WRITABLE.video.includes(videoFormat) ? videoFormat : "mov";
+  return `clip${suffix}.${ext}`;
+}

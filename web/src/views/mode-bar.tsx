@@ -1,0 +1,13 @@
+// The switch between the simple and the advanced view at the top of the settings column.
+import { MODES } from "../app/panel-choices";
+import type { Mode } from "../conversion/settings";
+import { Segmented } from "./panel-controls";
+import type { ChangeSettings } from "./settings-column";
+
+export function ModeBar({ mode, onChange }: { mode: Mode; onChange: ChangeSettings }) {
+  return (
+    <div class="mode-bar">
+      <Segmented options={MODES} value={mode} onChoose={(value) => onChange({ mode: value })} />
+    </div>
+  );
+}

@@ -32,6 +32,23 @@ const files = {
 };
 await writeFile(files.notes, "not media");
 
+// The settings column's simple and advanced views, the advanced one with every section open and
+// shown from its top and its end.
+async function shootPanel(app, tag) {
+  const change = (fields) => page(app, "window.__app.changeSettings(arguments[0])", fields);
+  await change({ mode: "simple", task: "convert" });
+  await save(app, `panel-simple-${tag}`);
+  await change({ task: "compress", compressBy: "size" });
+  await save(app, `panel-compress-${tag}`);
+  await change({ mode: "advanced", task: "convert" });
+  await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
+    if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
+  await save(app, `panel-advanced-${tag}`);
+  await page(app, "const view = document.querySelector('.settings-view'); view.scrollTop = view.scrollHeight;");
+  await save(app, `panel-advanced-end-${tag}`);
+  await change({ mode: "simple" });
+}
+
 async function shoot(scheme, suffix) {
   const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
   try {
@@ -62,6 +79,11 @@ async function shoot(scheme, suffix) {
       }
       await page(app, "window.__app.changePrefs({ language: 'system' })");
     }
+    for (const language of ["en", "fr", "hi"]) {
+      await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+      await shootPanel(app, `${language}-${suffix}`);
+    }
+    await page(app, "window.__app.changePrefs({ language: 'system' })");
   } finally {
     await app.close();
   }

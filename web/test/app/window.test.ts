@@ -16,11 +16,13 @@ interface Fake {
   shell: Shell;
   titles: string[];
   startUps: number;
+  // What the folder picker answers; null is a cancelled picker.
+  folder: string | null;
 }
 
 // A shell whose engine status, dialogs and title are under the test's control.
 function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, picks: string[] = []): Fake {
-  const fake: Fake = { titles: [], startUps: 0, shell: undefined as unknown as Shell };
+  const fake: Fake = { titles: [], startUps: 0, folder: null, shell: undefined as unknown as Shell };
   fake.shell = {
     host: new ScriptedHost(scripter),
     storage: new MemoryStore(),
@@ -38,6 +40,7 @@ function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, pick
     },
     appVersion: async () => "2026.1215.930",
     openFiles: async () => picks,
+    pickFolder: async () => fake.folder,
     reveal: async () => undefined,
     setTitle: async (title) => void fake.titles.push(title),
     onFileDrag: () => () => undefined,
@@ -202,5 +205,37 @@ describe("the list", () => {
     expect([...state.selection]).toEqual(["f1"]);
     expect(state.settings.suffix).toBe(" (small)");
     expect(states(win)).toEqual(["a.mov:ready"]);
+  });
+});
+
+describe("the settings", () => {
+  async function ready() {
+    const fake = fakeShell(async () => ({ source: "system", version: null }), probed);
+    const win = createAppWindow(fake.shell);
+    await win.start();
+    return { win, fake };
+  }
+
+  it("are stored at each change and kept in memory when the store refuses them", async () => {
+    const { win, fake } = await ready();
+    win.changeSettings({ mode: "advanced", suffix: "_v2" });
+    expect(JSON.parse(fake.shell.storage.getItem("settings")!)).toMatchObject({ mode: "advanced", suffix: "_v2" });
+    fake.shell.storage.setItem = () => {
+      throw new DOMException("quota", "QuotaExceededError");
+    };
+    win.changeSettings({ keepMetadata: false });
+    expect(win.state.get().settings).toMatchObject({ mode: "advanced", suffix: "_v2", keepMetadata: false });
+    expect(win.state.get().plan.keepMetadata).toBe(false);
+  });
+
+  it("take the output folder from the picker; a cancelled picker changes nothing", async () => {
+    const { win, fake } = await ready();
+    fake.folder = "/home/me/Exports";
+    await win.pickOutputFolder();
+    expect(win.state.get().settings.outDir).toBe("/home/me/Exports");
+    expect(win.state.get().plan.outDir).toBe("/home/me/Exports");
+    fake.folder = null;
+    await win.pickOutputFolder();
+    expect(win.state.get().settings.outDir).toBe("/home/me/Exports");
   });
 });

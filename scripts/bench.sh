@@ -8,8 +8,8 @@ build=${BUILD_DIR:-build/test}
 echo "=== run_ffmpeg overhead (real conversion through the runner vs. started directly)"
 "$build/tests/bench/run_overhead" "${RUN_OVERHEAD_ROUNDS:-3}"
 
-echo "=== front end: summaries, adding files, estimates (PROBE_FILES files probed, default 1000)"
-(cd web && node bench/run.mjs -- --files "${PROBE_FILES:-1000}")
+echo "=== front end: summaries, estimates"
+(cd web && node bench/run.mjs)
 
 echo "=== engine install from the stand-in service (memory added, download + hash vs. curl | sha256sum)"
 "$build/tests/bench/install_throughput" "${INSTALL_ROUNDS:-3}"
@@ -22,6 +22,9 @@ window_bench() {
 }
 echo "=== start-up: process start to the page's first answered call, vs. a minimal WebKitGTK window"
 window_bench tests/bench/startup.mjs "$build/src/shell/reelwise" "$build/tests/bench/minimal_window" "${STARTUP_ROUNDS:-7}"
+
+echo "=== adding files: PROBE_FILES files (default 1000) probed through the window vs. a bare ffprobe loop"
+window_bench tests/bench/probes.mjs "${PROBE_FILES:-1000}" "${PROBE_ROUNDS:-3}"
 
 echo "=== ffmpeg-line throughput: 100,000 short lines from a stand-in engine to the page"
 window_bench tests/bench/line_throughput.mjs 100000 "${LINE_ROUNDS:-3}"

@@ -41,12 +41,14 @@ gboolean Bridge::on_call(WebKitUserContentManager*, JSCValue* message,
 void Bridge::call(const std::string& message, Reply reply) {
   if (message.size() > kMaxCallBytes) return reply(Error{"the call is too large"});
   const Json parsed = Json::parse(message, nullptr, false);
-  if (!parsed.is_array() || parsed.size() != 2 || !parsed[0].is_string()) {
-    return reply(Error{"malformed call: expected [name, args]"});
+  if (!parsed.is_array() || parsed.size() != 3 || !parsed[0].is_string() ||
+      parsed[0].get_ref<const std::string&>() != bridge_token()) {
+    return reply(Error{"calls are answered only from the app's own page"});
   }
-  const std::string name = parsed[0].get<std::string>();
-  if (call_shell_service(shell_, name, parsed[1], reply)) return;
-  host_.dispatch(name, parsed[1], std::move(reply));
+  if (!parsed[1].is_string()) return reply(Error{"malformed call: expected [token, name, args]"});
+  const std::string name = parsed[1].get<std::string>();
+  if (call_shell_service(shell_, name, parsed[2], reply)) return;
+  host_.dispatch(name, parsed[2], std::move(reply));
 }
 
 }  // namespace reelwise::shell

@@ -1,17 +1,26 @@
 #include "shell/bridge_script.h"
 
-namespace reelwise::shell {
+#include <glib.h>
 
-const char* const kBridgeScript = R"js((() => {
+#include "shell/gobject_ptr.h"
+
+namespace reelwise::shell {
+namespace {
+
+// The script's text before and after the token.
+constexpr const char* kScriptStart = R"js((() => {
   "use strict";
   const channel = window.webkit.messageHandlers.reelwise;
+  const token = ")js";
+
+constexpr const char* kScriptRest = R"js(";
   const listeners = new Map();
 
-  // Calls travel as JSON text [name, args]; replies come back as JSON text.
+  // Calls travel as JSON text [token, name, args]; replies come back as JSON text.
   function invoke(name, args) {
     let message;
     try {
-      message = JSON.stringify([String(name), args === undefined ? {} : args]);
+      message = JSON.stringify([token, String(name), args === undefined ? {} : args]);
     } catch (error) {
       return Promise.reject(new Error(`${name}: the arguments are not JSON`));
     }
@@ -68,5 +77,17 @@ const char* const kBridgeScript = R"js((() => {
   });
 })();
 )js";
+
+}  // namespace
+
+const std::string& bridge_token() {
+  static const std::string token = [] {
+    GCharPtr uuid(g_uuid_string_random());
+    return std::string(uuid.get());
+  }();
+  return token;
+}
+
+std::string bridge_script() { return kScriptStart + bridge_token() + kScriptRest; }
 
 }  // namespace reelwise::shell

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "lib/config.h"
+#include "platform/sandbox.h"
 #include "shell/app_scheme.h"
 #include "shell/bridge_script.h"
 
@@ -24,14 +25,20 @@ WebKitWebContext* new_context(const std::filesystem::path& data_dir) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager.get());
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The page runs in a web process confined by bubblewrap (a dependency of WebKitGTK on Debian):
+  // it sees the files it needs to render and nothing of the user's. Where the system allows no
+  // user namespaces the confined process could not start and the window would stay blank, so
+  // the page then runs unconfined, as before. Set before the context's first web view exists.
+  webkit_web_context_set_sandbox_enabled(context, platform::sandbox_available());
   register_app_scheme(context);
   return context;
 }
 
 WebKitUserContentManager* new_content_manager() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string bridge = bridge_script();
   WebKitUserScript* script =
-      webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

@@ -1,6 +1,7 @@
 // Prints how much longer a real conversion takes through the engine runner (line events to a
 // sink that drops them) than the same command started directly and waited for.
 //   run_overhead [rounds]   (default 3; runner and direct runs alternate which goes first)
+// A run that fails or leaves no output ends it with an error and no ratio.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -57,6 +58,21 @@ double seconds_of(Run&& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A failed or empty conversion would time something other than the work: the benchmark ends
+// there, with the reason and no ratio.
+[[noreturn]] void fail(const std::string& reason) {
+  std::fprintf(stderr, "run_overhead: %s; no figure\n", reason.c_str());
+  std::exit(1);
+}
+
+// The conversion's output must exist and hold something, and is removed for the next run.
+void take_output(const fs::path& output, const char* how) {
+  std::error_code error;
+  auto size = fs::file_size(output, error);
+  if (error || size == 0) fail(std::string("the ") + how + " run left no output");
+  fs::remove(output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,25 +94,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not generate the clip\n");
     return 1;
   }
-  std::vector<std::string> convert{"-hide_banner",
-                                   "-y",
-                                   "-nostdin",
-                                   "-progress",
-                                   "pipe:1",
-                                   "-nostats",
-                                   "-i",
-                                   clip.string(),
-                                   "-c:v",
-                                   "libx264",
-                                   "-preset",
-                                   "medium",
-                                   "-crf",
-                                   "23",
-                                   "-pix_fmt",
-                                   "yuv420p",
-                                   "-movflags",
-                                   "+faststart",
-                                   (work.path() / "out.mp4").string()};
+  fs::path output = work.path() / "out.mp4";
+  std::vector<std::string> convert{
+      "-hide_banner", "-y",      "-nostdin",  "-progress",  "pipe:1",       "-nostats", "-i",
+      clip.string(),  "-c:v",    "libx264",   "-preset",    "medium",       "-crf",     "23",
+      "-pix_fmt",     "yuv420p", "-movflags", "+faststart", output.string()};
 
   reelwise::ffmpeg::Jobs jobs;
   DroppingSink sink;
@@ -104,15 +106,20 @@ int main(int argc, char** argv) {
   for (int round = 1; round <= rounds; ++round) {
     double runner_time = 0, direct_time = 0;
     auto by_runner = [&] {
-      runner_time = seconds_of([&] {
-        auto result = reelwise::ffmpeg::run_ffmpeg(jobs, sink, "f1", "ffmpeg", convert);
-        if (!result || result.value()["code"] != 0) std::fprintf(stderr, "runner run failed\n");
-      });
+      reelwise::Result<Json> result = Json();
+      runner_time = seconds_of(
+          [&] { result = reelwise::ffmpeg::run_ffmpeg(jobs, sink, "f1", "ffmpeg", convert); });
+      if (!result) fail("the runner could not run: " + result.error());
+      if (result.value()["code"] != 0) {
+        fail("the runner's run failed: " + result.value()["stderr_tail"].get<std::string>());
+      }
+      take_output(output, "runner's");
     };
     auto directly = [&] {
-      direct_time = seconds_of([&] {
-        if (run_directly(program.value(), convert) != 0) std::fprintf(stderr, "direct failed\n");
-      });
+      int code = 0;
+      direct_time = seconds_of([&] { code = run_directly(program.value(), convert); });
+      if (code != 0) fail("the direct run failed with " + std::to_string(code));
+      take_output(output, "direct");
     };
     if (round % 2) {
       by_runner();

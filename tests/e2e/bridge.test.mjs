@@ -1,8 +1,33 @@
 // The page's bridge in the real window: host commands with the real engine, refusals, the
 // shell's services and file drops.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
-import { launch } from "./harness.mjs";
+import { binary, launch } from "./harness.mjs";
+
+// Running processes as { pid, ppid, cmdline, environ }; those that end meanwhile are left out.
+function processes() {
+  const found = [];
+  for (const name of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      found.push({
+        pid: Number(name),
+        ppid: Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
+        cmdline: readFileSync(`/proc/${name}/cmdline`, "utf8").split("\0"),
+        environ: readFileSync(`/proc/${name}/environ`, "utf8").split("\0"),
+      });
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return found;
+}
+
+// What the host checks before it confines the page: bubblewrap and user namespaces.
+const canConfine =
+  existsSync("/usr/bin/bwrap") && spawnSync("unshare", ["-U", "true"]).status === 0;
 
 describe("the bridge", () => {
   let app;
@@ -80,6 +105,67 @@ describe("the bridge", () => {
     ]);
     assert.equal((await app.invoke("window.set_title", { title: "Reelwise" })).ok, true);
     assert.equal(await app.driver.getTitle(), "Reelwise");
+  });
+
+  test("a frame's calls on the message channel are refused; the page's own are answered", async () => {
+    const outcomes = await app.driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const frame = document.createElement("iframe");
+       document.body.append(frame);
+       const channel = frame.contentWindow.webkit?.messageHandlers?.reelwise;
+       if (!channel) return done(["no channel in the frame"]);
+       const outcome = (message) =>
+         channel.postMessage(message).then(() => "answered", (error) => String(error.message ?? error));
+       Promise.all([
+         outcome(JSON.stringify(["app.version", {}])),
+         outcome(JSON.stringify(["", "app.version", {}])),
+         outcome(JSON.stringify(["guess", "app.version", {}])),
+       ]).then((results) => { frame.remove(); done(results); });`,
+    );
+    assert.deepEqual(outcomes, Array(3).fill("calls are answered only from the app's own page"));
+    assert.equal((await app.invoke("app.version")).ok, true);
+  });
+
+  test("the page's policy admits no frames, plugins, base address or form targets", async () => {
+    const violated = await app.driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const seen = new Set();
+       document.addEventListener("securitypolicyviolation", (event) => seen.add(event.effectiveDirective));
+       const frame = document.createElement("iframe");
+       frame.src = "app://localhost/index.html";
+       const object = document.createElement("object");
+       object.data = "app://localhost/index.html";
+       const base = document.createElement("base");
+       base.href = "app://localhost/elsewhere/";
+       const form = document.createElement("form");
+       form.action = "app://localhost/index.html";
+       form.target = "_blank";
+       document.body.append(frame, object, form);
+       document.head.append(base);
+       form.submit();
+       setTimeout(() => {
+         for (const element of [frame, object, base, form]) element.remove();
+         done([...seen].sort());
+       }, 1000);`,
+    );
+    assert.deepEqual(violated, ["base-uri", "form-action", "frame-src", "object-src"]);
+  });
+
+  test("the page runs in a web process confined by bubblewrap", { skip: !canConfine }, () => {
+    const all = processes();
+    const host = all.find(
+      (process) =>
+        process.cmdline[0] === binary &&
+        process.environ.some((entry) => entry.startsWith("XDG_DATA_HOME=" + app.home)),
+    );
+    assert.ok(host, "the app's process");
+    const confined = all.filter(
+      (process) =>
+        process.ppid === host.pid &&
+        process.cmdline[0] === "/usr/bin/bwrap" &&
+        process.cmdline.some((part) => part.endsWith("/WebKitWebProcess")),
+    );
+    assert.ok(confined.length > 0, "a WebKitWebProcess started through bwrap by the app");
   });
 
   test("app.version answers the build's version", async () => {

@@ -176,9 +176,10 @@ export function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-// Cancelling is not awaited: the cancelled run reports itself through its own result.
+// Cancelling is not awaited: the cancelled run reports itself through its own result. A refused
+// cancel is a fault of ours, so it shows in the console rather than vanishing.
 export function cancelJob(host: EngineHost, job: string): void {
-  host.cancelFfmpeg(job).catch(() => undefined);
+  host.cancelFfmpeg(job).catch((error: unknown) => console.error("cancel_ffmpeg refused:", error));
 }
 
 export function reserveOutput(
@@ -190,7 +191,7 @@ export function reserveOutput(
   return host.uniquePath(dir, base, ext);
 }
 
-// Removing a partial output is best effort and never waited for.
+// Removing a partial output is best effort and never waited for; a refusal shows in the console.
 export function discardOutput(host: EngineHost, path: string): void {
-  host.discardOutput(path).catch(() => undefined);
+  host.discardOutput(path).catch((error: unknown) => console.error("discard_output refused:", error));
 }

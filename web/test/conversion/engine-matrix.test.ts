@@ -448,6 +448,7 @@ describe.concurrent("the real engine accepts every argument list", () => {
         return statSync(output).size;
       }),
     );
-    expect([...sizes].sort((a, b) => b - a)).toEqual(sizes);
+    // Each step must give a strictly smaller file: equal sizes would mean the number is ignored.
+    for (const [step, size] of sizes.slice(1).entries()) expect(size).toBeLessThan(sizes[step]!);
   }, CASE_TIMEOUT_MS);
 });

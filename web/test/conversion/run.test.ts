@@ -1,7 +1,15 @@
 import { rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, describe, expect, it } from "vitest";
-import { convertFile, probeFile, progressOf, runEngine, unknownProbe } from "../../src/conversion/run";
+import { afterAll, describe, expect, it, vi } from "vitest";
+import {
+  cancelJob,
+  convertFile,
+  discardOutput,
+  probeFile,
+  progressOf,
+  runEngine,
+  unknownProbe,
+} from "../../src/conversion/run";
 import { makePicture, makeSongWithCover, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 import { probeJson, ScriptedHost } from "./scripted-host";
@@ -204,5 +212,22 @@ describe("convertFile", () => {
     const seen: number[] = [];
     expect(await convertFile(host, "f1", [], 10, (pct) => seen.push(pct))).toEqual(expected);
     expect(seen).not.toContain(100);
+  });
+});
+
+describe("cancelJob and discardOutput", () => {
+  it("show a refusal of the host in the console instead of swallowing it", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const refusing = new ScriptedHost(() => ({}));
+    refusing.cancelFfmpeg = () => Promise.reject(new Error('cancel_ffmpeg: missing argument "job"'));
+    refusing.discardOutput = () => Promise.reject(new Error('discard_output: missing argument "path"'));
+    cancelJob(refusing, "f1");
+    discardOutput(refusing, "/out/clip.mp4");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(errors.mock.calls.map((call) => String(call[1]))).toEqual([
+      'Error: cancel_ffmpeg: missing argument "job"',
+      'Error: discard_output: missing argument "path"',
+    ]);
+    errors.mockRestore();
   });
 });

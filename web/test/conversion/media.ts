@@ -22,6 +22,16 @@ export function makeClip(path: string, seconds: number, size = "320x240"): void 
   ]);
 }
 
+// A clip with grain that VP9 at a set bitrate overshoots by about a quarter.
+export function makeGrainyClip(path: string, seconds: number): void {
+  ffmpeg([
+    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=320x240:rate=25,noise=alls=12:allf=t`,
+    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
+    "-c:v", "libx264", "-preset", "ultrafast", "-crf", "14", "-c:a", "aac", "-shortest",
+    path,
+  ]);
+}
+
 export function makeTone(path: string, seconds: number): void {
   ffmpeg(["-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`, path]);
 }

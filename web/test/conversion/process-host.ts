@@ -66,6 +66,11 @@ export class ProcessHost implements EngineHost {
     await ended;
   }
 
+  // The process id of a running job's engine.
+  pidOf(job: string): number | undefined {
+    return this.jobs.get(job)?.pid;
+  }
+
   // Stops the engine where it is, or lets it go on, as the desktop host does.
   async pauseFfmpeg(job: string): Promise<void> {
     this.jobs.get(job)?.kill("SIGSTOP");

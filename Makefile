@@ -28,3 +28,28 @@ screenshots: build-test
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Installing: per user under PREFIX (default ~/.local), or a Debian package installing under /usr.
+# CMAKE_ARGS passes more settings, e.g. CMAKE_ARGS=-DREELWISE_UPDATE_PUBLIC_KEY=...
+PREFIX ?= $(HOME)/.local
+CMAKE_ARGS ?=
+
+install: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
+	cmake --build build/release -j $(JOBS)
+	cmake --install build/release --strip
+
+uninstall:
+	cmake -S . -B build/release -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS) > /dev/null
+	cmake -P build/release/uninstall.cmake
+
+package: deps
+	bash scripts/package.sh build/package $(CMAKE_ARGS)
+
+# The signed update archive, its signature and the release manifest fragment, in build/dist/out.
+# MINISIGN_KEY is the minisign secret key file; RELEASE_URL the address the archive will have,
+# without its file name.
+release: deps
+	@test -n "$(MINISIGN_KEY)" || { echo "make release MINISIGN_KEY=path/to/minisign.key"; exit 2; }
+	bash scripts/release.sh "$(MINISIGN_KEY)" "$(RELEASE_URL)" $(CMAKE_ARGS)

@@ -14,6 +14,9 @@ echo "=== front end: summaries, estimates"
 echo "=== engine install from the stand-in service (memory added, download + hash vs. curl | sha256sum)"
 "$build/tests/bench/install_throughput" "${INSTALL_ROUNDS:-3}"
 
+echo "=== application update from the stand-in service (download + verify + unpack vs. curl | minisign -V, memory added)"
+"$build/tests/bench/update_throughput" "${UPDATE_ROUNDS:-3}"
+
 # The window's figures run on a virtual display with a private session bus; the messages of the
 # app, WebKit and the buses go to build/bench-window.log.
 window_bench() {

@@ -15,6 +15,7 @@
 #include "ffmpeg/installer.h"
 #include "ffmpeg/platform_key.h"
 #include "net/http_client.h"
+#include "process_memory.h"
 #include "stand_in_service.h"
 
 namespace {
@@ -22,24 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using reelwise::Json;
 using Clock = std::chrono::steady_clock;
+using reelwise::bench::reset_peak;
+using reelwise::bench::status_kb;
 
 constexpr std::size_t kPaddingBytes = 150 * 1024 * 1024;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// A field of /proc/self/status in kB, e.g. "VmRSS" or "VmHWM".
-long status_kb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
-// Lets VmHWM start again from the current resident size.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // ffmpeg, ffprobe and 150 MiB of bytes that do not compress, stored uncompressed in a ZIP.
 fs::path build_archive(const fs::path& work, const fs::path& served) {

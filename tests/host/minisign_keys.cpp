@@ -37,14 +37,13 @@ std::string quoted(const std::filesystem::path& path) { return "'" + path.string
 }  // namespace
 
 MinisignKey::MinisignKey() {
-  run("minisign -G -W -p " + quoted(dir_.path() / "key.pub") + " -s " +
-      quoted(dir_.path() / "key.sec"));
+  run("minisign -G -W -p " + quoted(public_key_file()) + " -s " + quoted(dir_.path() / "key.sec"));
 }
 
-std::string MinisignKey::public_key() const { return base64_of_file(dir_.path() / "key.pub"); }
+std::string MinisignKey::public_key() const { return base64_of_file(public_key_file()); }
 
 std::string MinisignKey::sign(const std::filesystem::path& file, bool legacy) const {
-  const auto signature = dir_.path() / "last.minisig";
+  const auto signature = last_signature_file();
   run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
       quoted(dir_.path() / "key.sec") + " -m " + quoted(file) + " -x " + quoted(signature) +
       " -t 'reelwise test release'");

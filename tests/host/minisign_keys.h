@@ -19,6 +19,10 @@ class MinisignKey {
   // as base64 text, the form the release manifest carries.
   std::string sign(const std::filesystem::path& file, bool legacy = false) const;
 
+  // The public-key file, and the signature file that the last sign() wrote.
+  std::filesystem::path public_key_file() const { return dir_.path() / "key.pub"; }
+  std::filesystem::path last_signature_file() const { return dir_.path() / "last.minisig"; }
+
  private:
   TempDir dir_;
 };

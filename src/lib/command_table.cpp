@@ -13,6 +13,8 @@ bool has_type(const Json& value, ArgType type) {
     case ArgType::kTextList:
       return value.is_array() &&
              std::ranges::all_of(value, [](const Json& item) { return item.is_string(); });
+    case ArgType::kAny:
+      return true;
   }
   return false;
 }
@@ -21,10 +23,18 @@ bool too_long(const Json& text) {
   return text.get_ref<const std::string&>().size() > kMaxArgumentText;
 }
 
-// Whether a text, or any text of a list, is longer than an argument may be.
-bool holds_too_long_text(const Json& value) {
-  if (value.is_string()) return too_long(value);
-  return std::ranges::any_of(value, too_long);
+// Whether an argument is longer than it may be: a text, any text of a list, or a whole value
+// written as compact JSON.
+bool is_too_long(const Json& value, ArgType type) {
+  switch (type) {
+    case ArgType::kText:
+      return too_long(value);
+    case ArgType::kTextList:
+      return std::ranges::any_of(value, too_long);
+    case ArgType::kAny:
+      return value.dump().size() > kMaxArgumentText;
+  }
+  return false;
 }
 
 std::string type_name(ArgType type) {
@@ -33,6 +43,8 @@ std::string type_name(ArgType type) {
       return "a string";
     case ArgType::kTextList:
       return "a list of strings";
+    case ArgType::kAny:
+      return "a JSON value";
   }
   return {};
 }
@@ -62,7 +74,7 @@ Result<const Command*> CommandTable::check_call(std::string_view name, const Jso
       return Error{command.name + ": argument " + in_quotes(spec.name) + " must be " +
                    type_name(spec.type)};
     }
-    if (holds_too_long_text(args.at(spec.name))) {
+    if (is_too_long(args.at(spec.name), spec.type)) {
       return Error{command.name + ": argument " + in_quotes(spec.name) + " is too long"};
     }
   }

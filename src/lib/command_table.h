@@ -15,6 +15,7 @@ namespace reelwise {
 enum class ArgType {
   kText,      // a JSON string
   kTextList,  // a JSON array of strings
+  kAny,       // any JSON value
 };
 
 struct ArgSpec {
@@ -46,9 +47,9 @@ struct Command {
   std::function<TaskBody(const Json& args)> bind_task{};
 };
 
-// The longest text a command argument may be, in bytes, alone or as an item of a list. Longer
-// texts are refused before the command runs, so no page can make the host hold or pass on
-// arbitrary amounts of text.
+// The longest text a command argument may be, in bytes, alone or as an item of a list; an argument
+// of any JSON value may not be longer written as compact JSON. Longer arguments are refused before
+// the command runs, so no page can make the host hold or pass on arbitrary amounts of text.
 inline constexpr std::size_t kMaxArgumentText = 64 * 1024;
 
 // The host commands by name. Each unit adds its own rows; nothing outside the table is callable.

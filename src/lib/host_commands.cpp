@@ -9,6 +9,7 @@
 #include "ffmpeg/runner.h"
 #include "lib/command_table.h"
 #include "lib/workers.h"
+#include "relay/relay.h"
 
 namespace reelwise {
 
@@ -18,6 +19,7 @@ struct HostCommands::State {
     ffmpeg::add_runner_commands(table, jobs, events);
     ffmpeg::add_output_commands(table, outputs);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
+    relay::add_relay_commands(table, closing.get_token());
   }
 
   std::stop_source closing;  // triggered by shutdown: ends requests to the service

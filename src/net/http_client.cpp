@@ -83,6 +83,37 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return transfer.failure ? 0 : size * count;  // 0 makes libcurl end the transfer
 }
 
+// Without https only, the network could redirect the manifest or an archive to plain http and
+// so choose the engine that is installed and run.
+void apply_limits(CURL* curl, const HttpLimits& limits) {
+  const char* protocols = limits.https_only ? "https" : "http,https";
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(limits.connect_timeout.count()));
+  // Less than 1 byte a second for the whole stall time ends the transfer.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
+}
+
+size_t on_answer_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// A header that cannot be added (no memory) is left out; the list keeps the others.
+HeaderList header_list(const std::vector<std::string>& headers) {
+  HeaderList list(nullptr, &curl_slist_free_all);
+  for (const std::string& header : headers) {
+    // On success the returned head starts with the same list and now owns it.
+    if (curl_slist* longer = curl_slist_append(list.get(), header.c_str())) {
+      (void)list.release();
+      list.reset(longer);
+    }
+  }
+  return list;
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
@@ -125,25 +156,8 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  // Without https only, the network could redirect the manifest or an archive to plain http and
-  // so choose the engine that is installed and run.
-  const HttpLimits& limits = handle_->limits;
-  const char* protocols = limits.https_only ? "https" : "http,https";
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(limits.connect_timeout.count()));
-  // Less than 1 byte a second for the whole stall time ends the transfer.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
-  HeaderList headers(nullptr, &curl_slist_free_all);
-  for (const auto& header : options.headers) {
-    // On failure the list stays as it was, still owned here; on success its head is returned.
-    if (curl_slist* longer = curl_slist_append(headers.get(), header.c_str())) {
-      (void)headers.release();
-      headers.reset(longer);
-    }
-  }
+  apply_limits(curl, handle_->limits);
+  HeaderList headers = header_list(options.headers);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
@@ -161,6 +175,40 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   if (!transfer.started) start_body(transfer);
   if (transfer.failure) return *transfer.failure;
   return transfer.head;
+}
+
+Result<PostAnswer> HttpClient::post(const std::string& url, const std::string& body,
+                                    const RequestOptions& options) {
+  CURL* curl = handle_->curl.get();
+  handle_->error_text[0] = '\0';
+  // An empty "Expect:" keeps libcurl from waiting for a "100 Continue" before larger bodies.
+  std::vector<std::string> headers = options.headers;
+  headers.emplace_back("Expect:");
+  HeaderList header_lines = header_list(headers);
+  std::string received;
+
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_lines.get());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  apply_limits(curl, handle_->limits);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_answer_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handle_->stop);
+
+  CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status == 0) return sending_error(url, code, handle_->error_text);
+  if (code != CURLE_OK) return PostAnswer{.status = status};
+  return PostAnswer{.status = status, .body = std::move(received)};
 }
 
 }  // namespace reelwise::net

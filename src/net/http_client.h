@@ -50,13 +50,20 @@ struct RequestOptions {
   std::vector<std::string> headers{};  // extra request headers, as "Name: value"
 };
 
-// GET requests with the user agent "Reelwise-Desktop"; redirects are followed within the limits.
-// A request under way ends as soon as the client's stop token is triggered (the program closing).
-// One client serves one command call: its requests share connections. A client is used by one
-// thread at a time.
+// What a server answered to a POST.
+struct PostAnswer {
+  long status = 0;
+  std::optional<std::string> body{};  // none when the body broke off before its end
+};
+
+// GET and POST requests with the user agent "Reelwise-Desktop"; a GET follows redirects within
+// the limits. A request under way ends as soon as the client's stop token is triggered (the
+// program closing). One client serves one command call: its requests share connections. A client
+// is used by one thread at a time.
 //
 // Failures are texts: "error sending request for url (URL): REASON" when the request could not be
-// sent or its body broke off, "HTTP status CODE REASON for url (URL)" for a status of 400 or above.
+// sent or a GET's body broke off, "HTTP status CODE REASON for url (URL)" for a GET answered with
+// a status of 400 or above.
 class HttpClient {
  public:
   static Result<HttpClient> create(std::stop_token stop = {}, HttpLimits limits = {});
@@ -67,6 +74,12 @@ class HttpClient {
   // Streams the body of `url` into `body`. Answers the response head when the body has ended.
   Result<ResponseHead> get(const std::string& url, const BodyReceiver& body,
                            const RequestOptions& options = {});
+
+  // Posts `body` to `url` and reads the whole answer. Any status is an answer, and redirects are
+  // not followed: their status is the answer. Fails only when the request could not be sent or no
+  // answer came.
+  Result<PostAnswer> post(const std::string& url, const std::string& body,
+                          const RequestOptions& options = {});
 
  private:
   struct Handle;

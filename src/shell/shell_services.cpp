@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/config.h"
+#include "net/service_url.h"
 #include "shell/dialogs.h"
 #include "shell/drag_events.h"
 #include "shell/opener.h"
@@ -121,6 +122,11 @@ void process_restart(ShellContext& shell, const Json&, Reply reply) {
   shell.restart();
 }
 
+// The addresses the page links to and names in its texts: the service and the engine project.
+void app_links(ShellContext&, const Json&, Reply reply) {
+  reply(Json{{"service", net::service_url()}, {"engine_project", config::kEngineProjectUrl}});
+}
+
 #if REELWISE_TEST_BUILD
 // Delivers the paths to the page exactly as a native drop of them would.
 void test_drop(ShellContext& shell, const Json& args, Reply reply) {
@@ -153,6 +159,7 @@ constexpr ShellService kServices[] = {
     {"opener.reveal", kPathArgs, opener_reveal},
     {"window.set_title", kTitleArgs, window_set_title},
     {"app.version", {}, app_version},
+    {"app.links", {}, app_links},
     {"updater.check", {}, updater_check},
     {"updater.download_and_install", kUpdateArgs, updater_download_and_install},
     {"process.restart", {}, process_restart},

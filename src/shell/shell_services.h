@@ -21,7 +21,7 @@ struct ShellContext {
 };
 
 // The shell's services the page may call besides the host commands: dialog.open, dialog.message,
-// dialog.confirm, opener.open_url, opener.reveal, window.set_title, app.version,
+// dialog.confirm, opener.open_url, opener.reveal, window.set_title, app.version, app.links,
 // updater.check, updater.download_and_install, process.restart (and test.drop in a test build).
 // Returns false when `name` is none of them; otherwise the call is answered through `reply`, on the
 // main thread.

@@ -1,9 +1,6 @@
 #include "net/http_client.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -26,19 +23,6 @@ net::BodyReceiver into(Received& received) {
             received.body.append(piece);
             return std::nullopt;
           }};
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int closed_port() {
-  int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(socket_fd);
-  return ntohs(address.sin_port);
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -110,7 +94,7 @@ TEST_F(HttpClientTest, AStatusBelow400WithAnEmptyBodyIsAccepted) {
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionIsASendingError) {
-  std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/a";
+  std::string url = unreachable_url() + "/a";
   Received received;
   auto head = client_.get(url, into(received));
   ASSERT_FALSE(head);

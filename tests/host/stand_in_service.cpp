@@ -1,7 +1,9 @@
 #include "stand_in_service.h"
 
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,19 @@ std::vector<Json> StandInService::requests() const {
   std::ifstream log(state_.path() / "requests.jsonl");
   for (std::string line; std::getline(log, line);) requests.push_back(Json::parse(line));
   return requests;
+}
+
+std::string unreachable_url() {
+  // Binding port 0 picks a free port; closing the socket leaves nothing listening on it.
+  int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(socket_fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 }  // namespace reelwise::testing

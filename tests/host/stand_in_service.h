@@ -39,4 +39,7 @@ class StandInService {
   std::string url_;
 };
 
+// "http://127.0.0.1:PORT" with a port that nothing listens on.
+std::string unreachable_url();
+
 }  // namespace reelwise::testing

@@ -4,7 +4,7 @@
 import { join } from "node:path";
 import { rmSync } from "node:fs";
 import { createQueue } from "../src/conversion/queue";
-import { appReporting } from "../src/conversion/reporting";
+import { silentReporting } from "../test/conversion/silent-reporting";
 import { DEFAULT_SETTINGS, resolvePlan } from "../src/conversion/settings";
 import { sizeText, summarize } from "../src/conversion/summary";
 import { makeClip, makeTone, tempFolder } from "../test/conversion/media";
@@ -16,7 +16,7 @@ try {
   makeClip(join(dir, "pattern 720p.mov"), 10, "1280x720");
   makeClip(join(dir, "pattern 360p.mov"), 10, "640x360");
   makeTone(join(dir, "tone.wav"), 10);
-  const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+  const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
   await queue.addFiles(["pattern 720p.mov", "pattern 360p.mov", "tone.wav"].map((name) => join(dir, name)));
   const plan = resolvePlan(DEFAULT_SETTINGS);
   const estimates = new Map(

@@ -1,25 +1,29 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The app's own is made from the host modules.
-import { appReporting, type AppReporting } from "../conversion/reporting";
 import type { TextStore } from "../prefs";
-import { appVersion, setWindowTitle } from "../host/app";
+import { appLinks, appVersion, setWindowTitle, type AppLinks } from "../host/app";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
-import { ffmpegStatus, installFfmpeg } from "../host/install";
-import { revealFile } from "../host/opener";
+import { ffmpegLatest, ffmpegStatus, installFfmpeg } from "../host/install";
+import { openUrl, revealFile } from "../host/opener";
+import { apiPost } from "../host/service";
 import type { EngineHost, EngineStatus, InstallProgress } from "../host/types";
+import type { Post } from "../service/feedback";
 
 export interface Shell {
   host: EngineHost;
   storage: TextStore;
-  reporting: AppReporting;
   userAgent: string;
   // How many sound and picture files convert side by side.
   cores: number;
   ffmpegStatus(): Promise<EngineStatus>;
+  ffmpegLatest(): Promise<string>;
   installFfmpeg(onProgress: (progress: InstallProgress) => void): Promise<string>;
   appVersion(): Promise<string>;
+  appLinks(): Promise<AppLinks>;
+  apiPost: Post;
+  openUrl(url: string): Promise<void>;
   openFiles(filters: FileFilter[]): Promise<string[]>;
   /** The chosen folder, or null when the picker was cancelled. */
   pickFolder(): Promise<string | null>;
@@ -32,12 +36,15 @@ export function appShell(): Shell {
   return {
     host: bridgeHost,
     storage: window.localStorage,
-    reporting: appReporting,
     userAgent: navigator.userAgent,
     cores: Math.max(1, navigator.hardwareConcurrency || 1),
     ffmpegStatus,
+    ffmpegLatest,
     installFfmpeg,
     appVersion,
+    appLinks,
+    apiPost,
+    openUrl,
     openFiles: (filters) => openFiles({ filters, multiple: true }),
     pickFolder: () => pickFolder(),
     reveal: revealFile,

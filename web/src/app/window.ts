@@ -6,6 +6,7 @@ import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
 import { createQueue, pendingItems, type Queue } from "../conversion/queue";
 import {
   loadSettings,
+  modeLabel,
   planFormats,
   resolvePlan,
   saveSettings,
@@ -16,9 +17,13 @@ import { createStore, type Store } from "../conversion/store";
 import type { DragEvent } from "../host/drops";
 import type { InstallProgress } from "../host/types";
 import { applyLanguage, currentLanguage } from "../i18n/current";
+import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
 import { changePrefs, loadPrefs, type Prefs } from "../prefs";
+import { createAppReporting } from "../service/app-reporting";
+import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
+import { systemDetails } from "../service/system-details";
 import { createItemFeed, type ItemFeed } from "./item-feed";
 import { keyAction, keysGoElsewhere } from "./keys";
 import { platformOf } from "./platform";
@@ -27,7 +32,19 @@ import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Sele
 import type { Shell } from "./shell";
 
 export type EngineState = "checking" | "missing" | "ready";
-export type FeedbackType = "suggestion" | "bug_report";
+export type { FeedbackType };
+
+/** What the feedback dialog was opened for: a type, and the scrubbed error of a failed row. */
+export interface FeedbackRequest {
+  type: FeedbackType;
+  error?: string;
+}
+
+/** The build's addresses, empty until the shell has told them. */
+export interface Links {
+  service: string;
+  engineProject: string;
+}
 
 export interface WindowState {
   engine: EngineState;
@@ -45,6 +62,10 @@ export interface WindowState {
   // The row that keyboard moves start from.
   cursor: string | null;
   dragging: boolean;
+  // The feedback dialog is open while this is set, the preferences dialog while the flag is.
+  feedback: FeedbackRequest | null;
+  preferencesOpen: boolean;
+  links: Links;
 }
 
 export interface AppWindow {
@@ -72,7 +93,15 @@ export interface AppWindow {
   pickOutputFolder(): Promise<void>;
   changePrefs(fields: Partial<Prefs>): void;
   openFeedback(type: FeedbackType, error?: string): void;
+  closeFeedback(): void;
+  // Resolves when the service accepted it; rejects with the message to show.
+  sendFeedback(feedback: Feedback): Promise<void>;
+  // The system details as they are now, with an "Error:" line when an error is given.
+  systemDetails(error?: string): string;
   openPreferences(): void;
+  closePreferences(): void;
+  latestEngine(): Promise<string>;
+  openUrl(url: string): void;
   onDrag(event: DragEvent): void;
   onKey(event: KeyboardEvent): void;
 }
@@ -100,10 +129,32 @@ export function createAppWindow(shell: Shell): AppWindow {
     selection: noSelection,
     cursor: null,
     dragging: false,
+    feedback: null,
+    preferencesOpen: false,
+    links: { service: "", engineProject: "" },
   });
-  const queue = createQueue({ host: shell.host, reporting: shell.reporting });
-  const feed = createItemFeed(queue.store);
   const platform = platformOf(shell.userAgent);
+  // Asked once, as the front end loads; usage events carry null when it failed.
+  const version = shell.appVersion().then(
+    (text) => text,
+    () => null,
+  );
+  const details = (error?: string): string => {
+    const current = state.get();
+    return systemDetails({ ...current, platform, userAgent: shell.userAgent, mode: modeLabel(current.settings) }, error);
+  };
+  const reporting = createAppReporting({
+    post: shell.apiPost,
+    platform,
+    version,
+    store: shell.storage,
+    usageStats: () => state.get().prefs.usageStats === true,
+    errorReports: () => state.get().prefs.errorReports === true,
+    appVersion: () => state.get().appVersion,
+    systemDetails: () => details(),
+  });
+  const queue = createQueue({ host: shell.host, reporting });
+  const feed = createItemFeed(queue.store);
   // Items added before an engine existed, probed again once it is ready.
   const unprobed = new Set<string>();
 
@@ -124,11 +175,15 @@ export function createAppWindow(shell: Shell): AppWindow {
       (answer) => answer,
       () => null,
     );
-    shell.appVersion().then(
-      (appVersion) => patch({ appVersion }),
+    void version.then((appVersion) => appVersion !== null && patch({ appVersion }));
+    shell.appLinks().then(
+      ({ service, engine_project }) => {
+        setServiceHost(hostOf(service));
+        patch({ links: { service, engineProject: engine_project } });
+      },
       () => undefined,
     );
-    shell.reporting.startUp();
+    reporting.startUp();
     const answer = await status;
     if (answer === null || answer.source === "missing") {
       patch({ engine: "missing" });
@@ -264,10 +319,9 @@ export function createAppWindow(shell: Shell): AppWindow {
     }
   }
 
-  // The feedback and preferences dialogs open from here once they exist; until then these do
-  // nothing.
-  function openFeedback(_type: FeedbackType, _error?: string): void {}
-  function openPreferences(): void {}
+  function openPreferences(): void {
+    patch({ preferencesOpen: true });
+  }
 
   return {
     state,
@@ -296,9 +350,24 @@ export function createAppWindow(shell: Shell): AppWindow {
       const merged = changePrefs(shell.storage, state.get().prefs, fields);
       patch({ prefs: merged, language: currentLanguage() });
     },
-    openFeedback,
+    openFeedback: (type, error) => patch({ feedback: error === undefined ? { type } : { type, error } }),
+    closeFeedback: () => patch({ feedback: null }),
+    sendFeedback: (feedback) => sendFeedback(shell.apiPost, feedback),
+    systemDetails: details,
     openPreferences,
+    closePreferences: () => patch({ preferencesOpen: false }),
+    latestEngine: () => shell.ffmpegLatest(),
+    openUrl: (url) => void shell.openUrl(url).catch(() => undefined),
     onDrag,
     onKey,
   };
+}
+
+// "reelwise.app" from "https://reelwise.app"; the text itself when it is not an address.
+function hostOf(url: string): string {
+  try {
+    return new URL(url).host;
+  } catch {
+    return url;
+  }
 }

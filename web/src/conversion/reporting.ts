@@ -14,11 +14,3 @@ export interface Reporting {
 export interface AppReporting extends Reporting {
   startUp(): void;
 }
-
-// The reporting the app's queue is given. It sends nothing until sending to the service is
-// built; this is the one place to replace.
-export const appReporting: AppReporting = {
-  startUp: () => undefined,
-  usageEvent: () => undefined,
-  errorReport: () => undefined,
-};

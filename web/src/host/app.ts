@@ -1,8 +1,18 @@
 // The application and its window.
 import { invoke } from "./bridge";
 
+/** The build's addresses: the service's base URL and the engine project's web site. */
+export interface AppLinks {
+  service: string;
+  engine_project: string;
+}
+
 export function appVersion(): Promise<string> {
   return invoke<string>("app.version");
+}
+
+export function appLinks(): Promise<AppLinks> {
+  return invoke<AppLinks>("app.links");
 }
 
 export async function setWindowTitle(title: string): Promise<void> {

@@ -1,52 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from "vitest";
-import type { Shell } from "../../src/app/shell";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
-import type { EngineStatus } from "../../src/host/types";
 import { applyLanguage } from "../../src/i18n/current";
-import { probeJson, ScriptedHost, type Scripter } from "../conversion/scripted-host";
-
-class MemoryStore {
-  private texts = new Map<string, string>();
-  getItem = (key: string) => this.texts.get(key) ?? null;
-  setItem = (key: string, value: string) => void this.texts.set(key, value);
-}
-
-interface Fake {
-  shell: Shell;
-  titles: string[];
-  startUps: number;
-  // What the folder picker answers; null is a cancelled picker.
-  folder: string | null;
-}
-
-// A shell whose engine status, dialogs and title are under the test's control.
-function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, picks: string[] = []): Fake {
-  const fake: Fake = { titles: [], startUps: 0, folder: null, shell: undefined as unknown as Shell };
-  fake.shell = {
-    host: new ScriptedHost(scripter),
-    storage: new MemoryStore(),
-    reporting: {
-      startUp: () => void (fake.startUps += 1),
-      usageEvent: () => undefined,
-      errorReport: () => undefined,
-    },
-    userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
-    cores: 2,
-    ffmpegStatus: status,
-    installFfmpeg: async (onProgress) => {
-      onProgress({ received: 5, total: 10, step: "download" });
-      return "7.1";
-    },
-    appVersion: async () => "2026.1215.930",
-    openFiles: async () => picks,
-    pickFolder: async () => fake.folder,
-    reveal: async () => undefined,
-    setTitle: async (title) => void fake.titles.push(title),
-    onFileDrag: () => () => undefined,
-  };
-  return fake;
-}
+import { serviceHost, setServiceHost } from "../../src/i18n/host";
+import { probeJson, type Scripter } from "../conversion/scripted-host";
+import { fakeShell } from "./fake-shell";
 
 const probed: Scripter = ({ program }) =>
   program === "ffprobe"
@@ -56,7 +14,10 @@ const probed: Scripter = ({ program }) =>
 const states = (win: AppWindow) => win.queue.store.get().items.map((item) => `${item.name}:${item.state}`);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-afterEach(() => applyLanguage("en"));
+afterEach(() => {
+  applyLanguage("en");
+  setServiceHost("reelwise.app");
+});
 
 describe("start-up", () => {
   it.each([
@@ -73,7 +34,7 @@ describe("start-up", () => {
     const state = win.state.get();
     expect([state.engine, state.engineVersion, state.engineDescription]).toEqual([engine, version, description]);
     expect(state.appVersion).toBe("2026.1215.930");
-    expect(fake.startUps).toBe(1);
+    expect(fake.posts.filter(({ body }) => body.name === "open")).toHaveLength(1);
   });
 
   it("a failed status shows the setup screen", async () => {
@@ -237,5 +198,74 @@ describe("the settings", () => {
     fake.folder = null;
     await win.pickOutputFolder();
     expect(win.state.get().settings.outDir).toBe("/home/me/Exports");
+  });
+});
+
+describe("talking to the service", () => {
+  // Every conversion fails with the same message naming the source file.
+  const failing: Scripter = (call) =>
+    call.program === "ffprobe"
+      ? probed(call)
+      : { result: { code: 1, stderr_tail: `${call.args[call.args.indexOf("-i") + 1]}: Invalid data found` } };
+  const until = async (check: () => boolean) => {
+    for (let round = 0; round < 50 && !check(); round++) await settle();
+  };
+
+  it("a failed run sends one event per file and one automatic report per distinct error, scrubbed", async () => {
+    const fake = fakeShell(async () => ({ source: "app", version: "7.1" }), failing);
+    const win = createAppWindow(fake.shell);
+    await win.start();
+    win.changePrefs({ errorReports: true });
+    await win.addPaths(["/home/ada/Holiday/beach.mov", "/home/ada/Holiday/party.mov"]);
+    win.convert();
+    await until(() => !win.queue.store.get().converting);
+    await settle();
+
+    const failed = fake.posts.filter(({ body }) => body.name === "conversion_failed");
+    const reports = fake.posts.filter(({ body }) => body.automatic === true);
+    expect(failed.map(({ body }) => [body.detail, body.error])).toEqual([
+      ["mov>mp4 convert", "MOV to MP4: <file>: Invalid data found"],
+      ["mov>mp4 convert", "MOV to MP4: <file>: Invalid data found"],
+    ]);
+    expect(reports).toHaveLength(1);
+    expect(reports[0].body.message).toBe("Automatic error report: MOV to MP4: <file>: Invalid data found");
+    expect(reports[0].body.system).toBe(
+      "Reelwise 2026.1215.930\nSystem: linux, X11; Linux x86_64\nFFmpeg 7.1\nHardware encoders: none\nMode: convert, language: en",
+    );
+    expect(JSON.stringify(fake.posts)).not.toMatch(/ada|Holiday|beach|party/);
+  });
+
+  it("turning usage statistics off stops the events of a run already going", async () => {
+    let finish = () => undefined as void;
+    const slow = new Promise<void>((resolve) => (finish = resolve));
+    const fake = fakeShell(async () => ({ source: "system", version: null }), (call) =>
+      call.program === "ffprobe" ? probed(call) : { until: slow },
+    );
+    const win = createAppWindow(fake.shell);
+    await win.start();
+    await win.addPaths(["/media/a.mov"]);
+    win.convert();
+    win.changePrefs({ usageStats: false });
+    finish();
+    await until(() => !win.queue.store.get().converting);
+    await settle();
+    expect(fake.posts.map(({ body }) => body.name)).not.toContain("conversion_complete");
+    expect(fake.shell.storage.getItem("prefs")).toBe('{"language":"system","usageStats":false,"errorReports":false}');
+  });
+
+  it("opens the dialogs, and fills the texts that name the service with its host", async () => {
+    const fake = fakeShell(async () => ({ source: "system", version: null }), probed);
+    const win = createAppWindow(fake.shell);
+    await win.start();
+    await settle();
+    expect(win.state.get().links).toEqual({ service: "https://service.example", engineProject: "https://ffmpeg.org" });
+    expect(serviceHost()).toBe("service.example");
+
+    win.openFeedback("bug_report", "MOV to MP4: <file>: broken");
+    expect(win.state.get().feedback).toEqual({ type: "bug_report", error: "MOV to MP4: <file>: broken" });
+    expect(win.systemDetails("MOV to MP4: <file>: broken").split("\n").at(-1)).toBe("Error: MOV to MP4: <file>: broken");
+    win.closeFeedback();
+    win.openPreferences();
+    expect([win.state.get().feedback, win.state.get().preferencesOpen]).toEqual([null, true]);
   });
 });

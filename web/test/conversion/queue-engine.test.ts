@@ -14,7 +14,8 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
-import { appReporting, type Reporting } from "../../src/conversion/reporting";
+import type { Reporting } from "../../src/conversion/reporting";
+import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeClip, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
@@ -60,7 +61,7 @@ describe("the queue with the real engine", () => {
     makeTone(join(dir, "tone.wav"), 1);
     writeFileSync(join(dir, "broken.mp4"), "this is not a video\n");
     makeClip(join(dir, "clip.mkv"), 1);
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     const names = ["clip.mov", "tone.wav", "broken.mp4", "clip.mkv"];
     await queue.addFiles(names.map((name) => join(dir, name)));
     expect(itemByName(queue, "clip.mov").probe).toMatchObject({ width: 320, height: 240 });
@@ -100,7 +101,7 @@ describe("the queue with the real engine", () => {
     makeClip(join(dir, "first.mov"), 1);
     makeClip(join(dir, "long.mov"), 20);
     makeClip(join(dir, "last.mov"), 1);
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     await queue.addFiles(["first.mov", "long.mov", "last.mov"].map((name) => join(dir, name)));
     const webm = { ...DEFAULT_SETTINGS, formats: { ...DEFAULT_SETTINGS.formats, video: "webm" } };
     let partialSeen = false;
@@ -131,7 +132,7 @@ describe("bad input with the real engine", () => {
     const odd = [`it's "quoted" & spaced.mov`, "line\nbreak.mov", "видео 日本語 ñ.mov"];
     for (const name of odd) copyFileSync(join(dir, "whole.mp4"), join(dir, name));
     rmSync(join(dir, "whole.mp4"));
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     const broken = ["truncated.mp4", "empty.mp4", "notes.mp4"];
     await queue.addFiles([...broken, ...odd].map((name) => join(dir, name)));
 

@@ -1,0 +1,92 @@
+// Feedback to the maker: the request body, and what each answer of the service means.
+import type { ApiAnswer, ServicePath } from "../host/service";
+import { serviceHost } from "../i18n/host";
+import { mark, t } from "../i18n/translate";
+
+export type FeedbackType = "suggestion" | "bug_report";
+
+/** The service relay as the senders use it; the app passes the host's `api_post`. */
+export type Post = (path: ServicePath, body: unknown) => Promise<ApiAnswer>;
+
+export interface Feedback {
+  type: FeedbackType;
+  message: string;
+  email: string;
+  version: string;
+  system: string;
+  automatic?: boolean;
+}
+
+/** The shortest message the service accepts, counted without surrounding blanks. */
+export const MIN_MESSAGE = 10;
+
+export const MAX_MESSAGE = 5000;
+
+/** What the dialog shows for each type, as keys for `t`. */
+export const FEEDBACK_TEXTS: Record<FeedbackType, { title: string; placeholder: string; send: string; sent: string }> = {
+  suggestion: {
+    title: mark("Suggest a feature"),
+    placeholder: mark("What would make Reelwise more useful for you? For example a format, an option or a shortcut."),
+    send: mark("Send suggestion"),
+    sent: mark("Suggestion sent"),
+  },
+  bug_report: {
+    title: mark("Report a bug"),
+    placeholder: mark("What did you do, what happened, and what did you expect? The file type and settings help a lot."),
+    send: mark("Send report"),
+    sent: mark("Report sent"),
+  },
+};
+
+export function feedbackBody(feedback: Feedback): Record<string, unknown> {
+  const email = feedback.email.trim();
+  return {
+    type: feedback.type,
+    message: feedback.message.trim(),
+    email: email === "" ? null : email,
+    version: feedback.version,
+    system: feedback.system,
+    ...(feedback.automatic ? { automatic: true } : {}),
+  };
+}
+
+/** Whether the message is long enough to send. */
+export function canSend(message: string): boolean {
+  return message.trim().length >= MIN_MESSAGE;
+}
+
+/**
+ * Resolves when the service accepted the feedback (status 200); otherwise rejects with an Error
+ * whose message is the text to show, in the current language.
+ */
+export async function sendFeedback(post: Post, feedback: Feedback): Promise<void> {
+  let answer: ApiAnswer;
+  try {
+    answer = await post("/api/desktop/feedback", feedbackBody(feedback));
+  } catch {
+    throw new Error(feedbackFailure(null));
+  }
+  if (answer.status !== 200) throw new Error(feedbackFailure(answer.status));
+}
+
+/** The message for a refused feedback; `null` when no answer came. */
+export function feedbackFailure(status: number | null): string {
+  switch (status) {
+    case null:
+      return t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost() });
+    case 422:
+      return t("Write at least 10 characters, and check the email address.");
+    case 429:
+      return t("Too many messages sent. Try again in an hour.");
+    default:
+      return t("Sending failed (HTTP {status}). Try again later.", { status });
+  }
+}
+
+/** The thank-you line after sending, naming the address replies go to when one was given. */
+export function thanksText(email: string): string {
+  const address = email.trim();
+  return address === ""
+    ? t("Thanks. Every message is read.")
+    : t("Thanks. Every message is read, and replies go to {email}.", { email: address });
+}

@@ -5,6 +5,7 @@ import { App } from "./views/app";
 import "./look/look.css";
 import "./views/views.css";
 import "./views/settings.css";
+import "./views/dialogs/dialogs.css";
 
 const shell = appShell();
 const win = createAppWindow(shell);
@@ -14,8 +15,8 @@ shell.onFileDrag(win.onDrag);
 // A drop nobody takes would make the web view open the file.
 for (const type of ["dragover", "drop"]) window.addEventListener(type, (event) => event.preventDefault());
 
-// Under WebDriver the end-to-end tests reach the window's actions, for example to change the
-// language before the preferences dialog exists to do it.
+// Under WebDriver the end-to-end tests and the screenshots reach the window's actions, for example
+// to open a dialog in a chosen state.
 if (navigator.webdriver) Object.assign(window, { __app: win });
 
 const root = document.getElementById("app");

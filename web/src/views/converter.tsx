@@ -1,5 +1,5 @@
 // The converter screen: toolbar, notice bar, file list with the details panel, the settings
-// column and the footer.
+// column and the footer, with the feedback and preferences dialogs over them while they are open.
 import { useMemo, useRef } from "preact/hooks";
 import { toolbarState, runText } from "../app/run-texts";
 import { shownItem } from "../app/selection";
@@ -9,6 +9,8 @@ import type { AppWindow, WindowState } from "../app/window";
 import { pendingItems, scrubError, skipNotice, type QueueItem } from "../conversion/queue";
 import { planFormats } from "../conversion/settings";
 import { DetailsPanel } from "./details-panel";
+import { FeedbackDialog } from "./dialogs/feedback-dialog";
+import { PreferencesDialog } from "./dialogs/preferences-dialog";
 import { EmptyList } from "./empty-list";
 import { FileList } from "./file-list";
 import { Footer } from "./footer";
@@ -86,6 +88,16 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
         />
       </div>
       <Footer text={runText(position, done, paused)} />
+      {state.feedback && (
+        <FeedbackDialog
+          request={state.feedback}
+          appVersion={state.appVersion}
+          systemDetails={win.systemDetails(state.feedback.error)}
+          send={win.sendFeedback}
+          onClose={win.closeFeedback}
+        />
+      )}
+      {state.preferencesOpen && <PreferencesDialog win={win} state={state} />}
     </div>
   );
 }

@@ -49,6 +49,23 @@ async function shootPanel(app, tag) {
   await change({ mode: "simple" });
 }
 
+// Both dialogs, every tab, in the language the window shows.
+async function shootDialogs(app, suffix) {
+  const error = "MOV to MP4: <file>: Invalid data found when processing input";
+  await page(app, "window.__app.openFeedback('bug_report', arguments[0])", error);
+  await until(() => page(app, "return !!document.querySelector('.feedback-dialog')"), "the feedback dialog shows");
+  await page(app, "document.querySelector('.feedback-details .link-button').click()");
+  await save(app, `feedback-${suffix}`);
+  await page(app, "window.__app.closeFeedback()");
+  await page(app, "window.__app.openPreferences()");
+  await until(() => page(app, "return !!document.querySelector('.preferences-dialog')"), "the preferences dialog shows");
+  for (const [index, tab] of ["general", "privacy", "about"].entries()) {
+    await page(app, "document.querySelectorAll('.preferences-tabs [role=tab]')[arguments[0]].click()", index);
+    await save(app, `preferences-${tab}-${suffix}`);
+  }
+  await page(app, "window.__app.closePreferences()");
+}
+
 async function shoot(scheme, suffix) {
   const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
   try {
@@ -72,10 +89,12 @@ async function shoot(scheme, suffix) {
     await until(() => page(app, "return !document.querySelector('.status-running')"), "the run ends", 180_000);
     await page(app, "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
     await save(app, `finished-${suffix}`);
+    await shootDialogs(app, suffix);
     if (suffix === "light") {
       for (const language of ["fr", "hi"]) {
         await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
         await save(app, `finished-${language}`);
+        await shootDialogs(app, language);
       }
       await page(app, "window.__app.changePrefs({ language: 'system' })");
     }

@@ -1,0 +1,283 @@
+// Talking to the service in the real window, against the stand-in service: start-up events,
+// feedback written in the dialog, the events and automatic report of a failed conversion (with
+// no name of the user's in them), silence with usage statistics off, the preferences dialog's
+// language and engine update, and an accessibility check with each dialog open.
+import assert from "node:assert/strict";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { startService } from "../service/start.mjs";
+import { serveEngine } from "./engine-archive.mjs";
+import { launch, seriousViolations, until } from "./harness.mjs";
+import { makeVideo } from "./media.mjs";
+
+// Folder and file names that must never reach the service.
+const FOLDER = "Private Holiday Footage";
+const ACCEPT = { "/api/desktop/feedback": { json: { ok: true } }, "/api/desktop/event": { status: 204 } };
+
+let media;
+let service;
+
+before(async () => {
+  media = path.join(await mkdtemp(path.join(os.tmpdir(), "reelwise-service-")), FOLDER);
+  await mkdir(media);
+  service = await startService();
+});
+
+after(async () => {
+  await service?.stop();
+  await rm(path.dirname(media), { recursive: true, force: true });
+});
+
+// The app on the stand-in service, with the converter showing.
+async function start(env = {}) {
+  const app = await launch({ env: { REELWISE_SERVICE_URL: service.url, ...env } });
+  await until(() => app.driver.executeScript("return !!document.querySelector('.converter')"), "the converter shows", 20_000);
+  return app;
+}
+
+function helpers(app) {
+  const page = (script, ...args) => app.driver.executeScript(script, ...args);
+  return {
+    page,
+    text: (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector),
+    // Presses the button whose text, title or label is `label`, inside `scope`.
+    press: (label, scope = "body") =>
+      page(
+        `const button = [...document.querySelector(arguments[1]).querySelectorAll('button')]
+           .find((b) => b.textContent === arguments[0] || b.title === arguments[0] || b.getAttribute('aria-label') === arguments[0]);
+         if (!button) throw new Error('no button ' + arguments[0]);
+         button.click();`,
+        label,
+        scope,
+      ),
+    stored: (key) => page("return localStorage.getItem(arguments[0])", key),
+  };
+}
+
+const bodies = async (route) =>
+  (await service.requests()).filter((request) => request.path === route).map((request) => JSON.parse(request.body));
+
+describe("start-up and feedback", () => {
+  let app;
+  let ui;
+  before(async () => {
+    await service.setRoutes(ACCEPT);
+    await writeFile(path.join(service.dir, "requests.jsonl"), "");
+    app = await start();
+    ui = helpers(app);
+  });
+  after(() => app?.close());
+
+  test("each start-up counts an open, the first one also a first start that is remembered", async () => {
+    await until(async () => (await bodies("/api/desktop/event")).length === 2, "two events arrive");
+    const events = await bodies("/api/desktop/event");
+    assert.deepEqual(events.map((event) => event.name).sort(), ["first_start", "open"]);
+    const version = (await app.invoke("app.version")).value;
+    assert.deepEqual(events.find((event) => event.name === "open"), {
+      detail: null,
+      error: null,
+      name: "open",
+      os: "linux",
+      version,
+    });
+    await until(async () => (await ui.stored("firstStartSent")) === "1", "the first start is remembered");
+  });
+
+  test("the feedback dialog passes the accessibility check and sends what was written", async () => {
+    await ui.press("Feedback", ".toolbar");
+    await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+    await ui.press("Report a bug", ".feedback-dialog");
+    await ui.press("See what is sent", ".feedback-dialog");
+    assert.deepEqual(await seriousViolations(app), []);
+
+    const message = await app.driver.switchTo().activeElement();
+    await message.sendKeys("  The preview freezes after a minute.  ");
+    const email = await app.driver.findElement({ css: "#feedback-email" });
+    await email.sendKeys("ada@example.org");
+    const shown = await ui.text(".feedback-system");
+    await ui.press("Send report", ".feedback-dialog");
+    await until(async () => (await ui.text(".feedback-dialog h2")) === "Report sent", "the report is sent");
+    assert.equal(
+      await ui.text(".feedback-sent p"),
+      "Thanks. Every message is read, and replies go to ada@example.org.",
+    );
+    assert.equal(await ui.page("return document.activeElement?.textContent"), "Close");
+
+    const [request] = (await service.requests()).filter((each) => each.path === "/api/desktop/feedback");
+    assert.equal(request.headers["content-type"], "application/json");
+    const version = (await app.invoke("app.version")).value;
+    assert.equal(
+      request.body,
+      JSON.stringify({
+        email: "ada@example.org",
+        message: "The preview freezes after a minute.",
+        system: shown,
+        type: "bug_report",
+        version,
+      }),
+    );
+    assert.match(shown, /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: en$/);
+    await ui.press("Close", ".feedback-dialog");
+    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+  });
+
+  test("a refused message is told in the dialog and stays editable", async () => {
+    await service.setRoutes({ ...ACCEPT, "/api/desktop/feedback": { status: 429 } });
+    await ui.press("Feedback", ".toolbar");
+    await (await app.driver.switchTo().activeElement()).sendKeys("Please add an AV1 preset.");
+    await ui.press("Send suggestion", ".feedback-dialog");
+    await until(async () => (await ui.text(".feedback-error")) !== null, "the refusal shows");
+    assert.equal(await ui.text(".feedback-error"), "Too many messages sent. Try again in an hour.");
+    assert.equal(await ui.page("return document.querySelector('textarea').value"), "Please add an AV1 preset.");
+    await ui.page("document.querySelector('.modal-backdrop').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))");
+    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+  });
+});
+
+describe("a failed conversion", () => {
+  let app;
+  let ui;
+  before(async () => {
+    await service.setRoutes(ACCEPT);
+    app = await start();
+    ui = helpers(app);
+  });
+  after(() => app?.close());
+
+  test("sends one scrubbed event and one scrubbed automatic report per error", async () => {
+    await ui.press("Settings", ".toolbar");
+    await ui.press("Privacy", ".preferences-dialog");
+    assert.deepEqual(await seriousViolations(app), []);
+    await ui.page("document.querySelectorAll('.switch-row')[1].click()");
+    await ui.press("Done", ".preferences-dialog");
+    assert.equal(JSON.parse(await ui.stored("prefs")).errorReports, true);
+
+    await writeFile(path.join(service.dir, "requests.jsonl"), "");
+    const broken = path.join(media, "Birthday of Ada.mp4");
+    await writeFile(broken, Buffer.alloc(4096, 7));
+    await app.invoke("test.drop", { paths: [broken] });
+    await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
+    await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+    await until(() => ui.page("return !!document.querySelector('.status-failed, .cell-status .icon')"), "the file fails", 30_000);
+    await until(async () => (await bodies("/api/desktop/feedback")).length === 1, "the report arrives");
+    await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
+
+    const [event] = await bodies("/api/desktop/event");
+    const [report] = await bodies("/api/desktop/feedback");
+    assert.equal(event.name, "conversion_failed");
+    assert.equal(event.detail, "mp4>mp4 convert");
+    assert.match(event.error, /^MP4 to MP4: /);
+    assert.equal(report.automatic, true);
+    assert.equal(report.email, null);
+    assert.equal(report.message, `Automatic error report: ${event.error}`);
+    assert.doesNotMatch(report.system, /Error:/);
+    const sent = JSON.stringify(await service.requests());
+    for (const name of ["Private", "Holiday", "Footage", "Birthday", "Ada", os.tmpdir()]) {
+      assert.ok(!sent.includes(name), `${name} reached the service: ${sent}`);
+    }
+  });
+
+  test("Report this problem opens a bug report whose details end with the scrubbed error", async () => {
+    await ui.page("document.querySelector('[role=option]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
+    await ui.press("Report this problem");
+    await ui.press("See what is sent", ".feedback-dialog");
+    const [event] = await bodies("/api/desktop/event");
+    assert.equal(await ui.page("return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent"), "Report a bug");
+    assert.equal((await ui.text(".feedback-system")).split("\n").at(-1), `Error: ${event.error}`);
+    await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+  });
+});
+
+describe("with usage statistics off", () => {
+  test("nothing at all reaches the service and the first start stays unrecorded", async () => {
+    // The first start is refused, so it is not remembered before the switch goes off.
+    await service.setRoutes({ ...ACCEPT, "/api/desktop/event": { status: 500 } });
+    const app = await start();
+    const ui = helpers(app);
+    try {
+      await ui.press("Settings", ".toolbar");
+      await ui.press("Privacy", ".preferences-dialog");
+      await ui.page("document.querySelectorAll('.switch-row')[0].click()");
+      await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+      assert.equal(await ui.stored("prefs"), '{"language":"system","usageStats":false,"errorReports":false}');
+      await service.setRoutes(ACCEPT);
+      await writeFile(path.join(service.dir, "requests.jsonl"), "");
+
+      await app.restart();
+      await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+      const good = makeVideo(path.join(media, "good.mp4"), 1);
+      const bad = path.join(media, "bad.mp4");
+      await writeFile(bad, Buffer.alloc(4096, 9));
+      await app.invoke("test.drop", { paths: [good, bad] });
+      await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
+      await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+      await until(() => ui.page("return !document.querySelector('.toolbar .btn-bordered') && !!document.querySelector('.footer')?.textContent"), "the run ends", 60_000);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.deepEqual(await service.requests(), []);
+      assert.equal(await ui.stored("firstStartSent"), null);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe("the preferences dialog", () => {
+  let app;
+  let ui;
+  before(async () => {
+    await serveEngine(service, "7.0-e2e");
+    app = await start();
+    ui = helpers(app);
+  });
+  after(() => app?.close());
+
+  test("each tab passes the accessibility check", async () => {
+    await ui.press("Settings", ".toolbar");
+    for (const tab of ["General", "Privacy", "About"]) {
+      await ui.press(tab, ".preferences-dialog");
+      assert.deepEqual(await seriousViolations(app), [], tab);
+    }
+    await ui.press("Done", ".preferences-dialog");
+  });
+
+  test("the language chosen in the dialog redraws every view at once", async () => {
+    await ui.press("Settings", ".toolbar");
+    await ui.page(
+      `const select = document.querySelector('#preferences-language');
+       select.value = 'hi';
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    await until(async () => (await ui.text("#preferences-title")) === "सेटिंग", "the dialog is in Hindi");
+    assert.equal(await ui.page("return document.documentElement.lang"), "hi");
+    assert.equal(await ui.text("[role=tab][aria-selected=true]"), "सामान्य");
+    assert.match(await ui.text(".toolbar"), /^जोड़ें.*फ़ीडबैक/);
+    assert.equal(await ui.text(".empty-title"), "वीडियो, ऑडियो या इमेज यहां छोड़ें");
+    assert.deepEqual(await seriousViolations(app), []);
+    await ui.page(
+      `const select = document.querySelector('#preferences-language');
+       select.value = 'system';
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await ui.press("Done", ".preferences-dialog");
+  });
+
+  test("the engine update link installs the newer engine from the service", async () => {
+    const installed = await app.invoke("install_ffmpeg");
+    assert.equal(installed.ok, true, installed.error);
+    await app.restart();
+    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+    await serveEngine(service, "7.1-e2e");
+    await ui.press("Settings", ".toolbar");
+    await ui.press("About", ".preferences-dialog");
+    await until(async () => (await ui.text(".engine-update")) === "Update to FFmpeg 7.1-e2e", "the link is offered");
+    assert.equal(await ui.text(".preferences-dialog dt + dd + dt + dd div"), "FFmpeg 7.0-e2e");
+    await ui.press("Update to FFmpeg 7.1-e2e", ".preferences-dialog");
+    await until(async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e", "the new engine is recorded", 60_000);
+    assert.equal(await ui.text(".engine-update"), null);
+    assert.equal((await app.invoke("ffmpeg_status")).json, JSON.stringify({ source: "app", version: "7.1-e2e" }));
+  });
+});

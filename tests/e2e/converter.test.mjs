@@ -137,6 +137,10 @@ describe("the converter", () => {
     assert.match(error, /Invalid data found when processing input/);
     await page("document.querySelector('.row-error .link-button').click()");
     assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+    assert.equal(await text(".feedback-dialog [aria-pressed=true]"), "Report a bug");
+    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await until(async () => (await text(".feedback-dialog")) === null, "Escape closes the feedback dialog");
+    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
   });
 
   test("the details panel shows the free name the collision gave", async () => {

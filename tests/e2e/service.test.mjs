@@ -59,7 +59,7 @@ function helpers(app) {
 const bodies = async (route) =>
   (await service.requests()).filter((request) => request.path === route).map((request) => JSON.parse(request.body));
 
-describe("start-up and feedback", () => {
+describe("in one window", () => {
   let app;
   let ui;
   before(async () => {
@@ -103,7 +103,7 @@ describe("start-up and feedback", () => {
       await ui.text(".feedback-sent p"),
       "Thanks. Every message is read, and replies go to ada@example.org.",
     );
-    assert.equal(await ui.page("return document.activeElement?.textContent"), "Close");
+    await until(() => ui.page("return document.activeElement?.textContent === 'Close'"), "Close has focus");
 
     const [request] = (await service.requests()).filter((each) => each.path === "/api/desktop/feedback");
     assert.equal(request.headers["content-type"], "application/json");
@@ -126,6 +126,7 @@ describe("start-up and feedback", () => {
   test("a refused message is told in the dialog and stays editable", async () => {
     await service.setRoutes({ ...ACCEPT, "/api/desktop/feedback": { status: 429 } });
     await ui.press("Feedback", ".toolbar");
+    await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
     await (await app.driver.switchTo().activeElement()).sendKeys("Please add an AV1 preset.");
     await ui.press("Send suggestion", ".feedback-dialog");
     await until(async () => (await ui.text(".feedback-error")) !== null, "the refusal shows");
@@ -134,19 +135,8 @@ describe("start-up and feedback", () => {
     await ui.page("document.querySelector('.modal-backdrop').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))");
     assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
   });
-});
 
-describe("a failed conversion", () => {
-  let app;
-  let ui;
-  before(async () => {
-    await service.setRoutes(ACCEPT);
-    app = await start();
-    ui = helpers(app);
-  });
-  after(() => app?.close());
-
-  test("sends one scrubbed event and one scrubbed automatic report per error", async () => {
+  test("a failed conversion sends one scrubbed event and one scrubbed automatic report", async () => {
     await ui.press("Settings", ".toolbar");
     await ui.press("Privacy", ".preferences-dialog");
     assert.deepEqual(await seriousViolations(app), []);
@@ -154,13 +144,14 @@ describe("a failed conversion", () => {
     await ui.press("Done", ".preferences-dialog");
     assert.equal(JSON.parse(await ui.stored("prefs")).errorReports, true);
 
+    await service.setRoutes(ACCEPT);
     await writeFile(path.join(service.dir, "requests.jsonl"), "");
     const broken = path.join(media, "Birthday of Ada.mp4");
     await writeFile(broken, Buffer.alloc(4096, 7));
     await app.invoke("test.drop", { paths: [broken] });
     await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
     await ui.page("document.querySelector('.toolbar .btn-primary').click()");
-    await until(() => ui.page("return !!document.querySelector('.status-failed, .cell-status .icon')"), "the file fails", 30_000);
+    await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails", 30_000);
     await until(async () => (await bodies("/api/desktop/feedback")).length === 1, "the report arrives");
     await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 
@@ -181,13 +172,62 @@ describe("a failed conversion", () => {
 
   test("Report this problem opens a bug report whose details end with the scrubbed error", async () => {
     await ui.page("document.querySelector('[role=option]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
-    await ui.press("Report this problem");
+    await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
+    await ui.page("document.querySelector('.row-error .link-button').click()");
     await ui.press("See what is sent", ".feedback-dialog");
     const [event] = await bodies("/api/desktop/event");
     assert.equal(await ui.page("return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent"), "Report a bug");
     assert.equal((await ui.text(".feedback-system")).split("\n").at(-1), `Error: ${event.error}`);
     await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
     assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+  });
+
+  test("each tab passes the accessibility check", async () => {
+    await ui.press("Settings", ".toolbar");
+    for (const tab of ["General", "Privacy", "About"]) {
+      await ui.press(tab, ".preferences-dialog");
+      assert.deepEqual(await seriousViolations(app), [], tab);
+    }
+    await ui.press("Done", ".preferences-dialog");
+  });
+
+  test("the language chosen in the dialog redraws every view at once", async () => {
+    await ui.press("Settings", ".toolbar");
+    await ui.page(
+      `const select = document.querySelector('#preferences-language');
+       select.value = 'hi';
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    await until(async () => (await ui.text("#preferences-title")) === "सेटिंग", "the dialog is in Hindi");
+    assert.equal(await ui.page("return document.documentElement.lang"), "hi");
+    assert.equal(await ui.text("[role=tab][aria-selected=true]"), "सामान्य");
+    assert.match(await ui.text(".toolbar"), /^जोड़ें.*फ़ीडबैक/);
+    assert.equal(await ui.text(".status-failed"), "विफल");
+    assert.deepEqual(await seriousViolations(app), []);
+    await ui.page(
+      `const select = document.querySelector('#preferences-language');
+       select.value = 'system';
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await ui.press("Done", ".preferences-dialog");
+  });
+
+  test("the engine update link installs the newer engine from the service", async () => {
+    await serveEngine(service, "7.0-e2e");
+    const installed = await app.invoke("install_ffmpeg");
+    assert.equal(installed.ok, true, installed.error);
+    await app.restart();
+    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+    await serveEngine(service, "7.1-e2e");
+    await ui.press("Settings", ".toolbar");
+    await ui.press("About", ".preferences-dialog");
+    await until(async () => (await ui.text(".engine-update")) === "Update to FFmpeg 7.1-e2e", "the link is offered");
+    assert.equal(await ui.text(".preferences-dialog dt + dd + dt + dd div"), "FFmpeg 7.0-e2e");
+    await ui.press("Update to FFmpeg 7.1-e2e", ".preferences-dialog");
+    await until(async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e", "the new engine is recorded", 60_000);
+    assert.equal(await ui.text(".engine-update"), null);
+    assert.equal((await app.invoke("ffmpeg_status")).json, JSON.stringify({ source: "app", version: "7.1-e2e" }));
   });
 });
 
@@ -214,70 +254,12 @@ describe("with usage statistics off", () => {
       await app.invoke("test.drop", { paths: [good, bad] });
       await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
       await ui.page("document.querySelector('.toolbar .btn-primary').click()");
-      await until(() => ui.page("return !document.querySelector('.toolbar .btn-bordered') && !!document.querySelector('.footer')?.textContent"), "the run ends", 60_000);
+      await until(() => ui.page("return document.querySelectorAll('.status-done, .status-failed').length === 2"), "the run ends", 60_000);
       await new Promise((resolve) => setTimeout(resolve, 1000));
       assert.deepEqual(await service.requests(), []);
       assert.equal(await ui.stored("firstStartSent"), null);
     } finally {
       await app.close();
     }
-  });
-});
-
-describe("the preferences dialog", () => {
-  let app;
-  let ui;
-  before(async () => {
-    await serveEngine(service, "7.0-e2e");
-    app = await start();
-    ui = helpers(app);
-  });
-  after(() => app?.close());
-
-  test("each tab passes the accessibility check", async () => {
-    await ui.press("Settings", ".toolbar");
-    for (const tab of ["General", "Privacy", "About"]) {
-      await ui.press(tab, ".preferences-dialog");
-      assert.deepEqual(await seriousViolations(app), [], tab);
-    }
-    await ui.press("Done", ".preferences-dialog");
-  });
-
-  test("the language chosen in the dialog redraws every view at once", async () => {
-    await ui.press("Settings", ".toolbar");
-    await ui.page(
-      `const select = document.querySelector('#preferences-language');
-       select.value = 'hi';
-       select.dispatchEvent(new Event('change', { bubbles: true }));`,
-    );
-    await until(async () => (await ui.text("#preferences-title")) === "सेटिंग", "the dialog is in Hindi");
-    assert.equal(await ui.page("return document.documentElement.lang"), "hi");
-    assert.equal(await ui.text("[role=tab][aria-selected=true]"), "सामान्य");
-    assert.match(await ui.text(".toolbar"), /^जोड़ें.*फ़ीडबैक/);
-    assert.equal(await ui.text(".empty-title"), "वीडियो, ऑडियो या इमेज यहां छोड़ें");
-    assert.deepEqual(await seriousViolations(app), []);
-    await ui.page(
-      `const select = document.querySelector('#preferences-language');
-       select.value = 'system';
-       select.dispatchEvent(new Event('change', { bubbles: true }));`,
-    );
-    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
-    await ui.press("Done", ".preferences-dialog");
-  });
-
-  test("the engine update link installs the newer engine from the service", async () => {
-    const installed = await app.invoke("install_ffmpeg");
-    assert.equal(installed.ok, true, installed.error);
-    await app.restart();
-    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
-    await serveEngine(service, "7.1-e2e");
-    await ui.press("Settings", ".toolbar");
-    await ui.press("About", ".preferences-dialog");
-    await until(async () => (await ui.text(".engine-update")) === "Update to FFmpeg 7.1-e2e", "the link is offered");
-    assert.equal(await ui.text(".preferences-dialog dt + dd + dt + dd div"), "FFmpeg 7.0-e2e");
-    await ui.press("Update to FFmpeg 7.1-e2e", ".preferences-dialog");
-    await until(async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e", "the new engine is recorded", 60_000);
-    assert.equal(await ui.text(".engine-update"), null);
-    assert.equal((await app.invoke("ffmpeg_status")).json, JSON.stringify({ source: "app", version: "7.1-e2e" }));
   });
 });

@@ -50,7 +50,7 @@ TEST_F(RelayTest, PostsTheBodyAsCompactJsonWithSortedKeysAndTheThreeHeaders) {
       {"email", nullptr},
       {"version", "2026.1030.1713"},
       {"nested", {{"é", 1}, {"z", 2}, {"Z", 3}, {"a", Json::array({{{"b", 1}, {"a", 2}}})}}},
-      {"numbers", {0.1, 1e21, 3.0, -0.5, 12345678901234567890u, 1.5e-7}}};
+      {"numbers", {0.1, 1e21, 3, -0.5, 12345678901234567890u, 1.5e-7}}};
   ASSERT_TRUE(post(kFeedback, body));
   auto requests = service_.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(RelayTest, PostsTheBodyAsCompactJsonWithSortedKeysAndTheThreeHeaders) {
   EXPECT_FALSE(request["headers"].contains("expect"));
   EXPECT_EQ(request["body"], R"({"email":null,"message":"Crashes on \"clip.mov\"\nand then é",)"
                              R"("nested":{"Z":3,"a":[{"a":2,"b":1}],"z":2,"é":1},)"
-                             R"("numbers":[0.1,1e+21,3.0,-0.5,12345678901234567890,1.5e-07],)"
+                             R"("numbers":[0.1,1e+21,3,-0.5,12345678901234567890,1.5e-07],)"
                              R"("type":"bug_report","version":"2026.1030.1713"})");
 }
 

@@ -124,7 +124,7 @@ export function FeedbackDialog(props: FeedbackDialogProps) {
             {props.systemDetails}
           </div>
         )}
-        <p class="feedback-no-files faint">{t("No files and no file names are sent.")}</p>
+        <p class="feedback-no-files muted">{t("No files and no file names are sent.")}</p>
         {error && (
           <p class="feedback-error selectable" role="alert">
             {error}

@@ -6,6 +6,18 @@ import { KEYS } from "../../src/i18n/keys";
 
 const SOURCE = join(import.meta.dirname, "../../src");
 const TRANSLATING_CALLS = new Set(["t", "mark"]);
+const FALLBACKS = new Set([ts.SyntaxKind.QuestionQuestionToken, ts.SyntaxKind.BarBarToken]);
+
+// The application update banner's texts: its view is being built beside this one. Remove each
+// key here as soon as a source uses it; the check below fails on any key here that is used.
+const BANNER_KEYS = [
+  "A new version of Reelwise is available.",
+  "Hide changes",
+  "Later",
+  "Update and restart",
+  "Update failed: {error}",
+  "What's new",
+];
 
 function sourceFiles(folder: string): string[] {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
@@ -15,11 +27,15 @@ function sourceFiles(folder: string): string[] {
   });
 }
 
-// The literal texts an argument can evaluate to: a string, or either branch of a condition.
+// The literal texts an argument can evaluate to: a string, either branch of a condition, or the
+// fallback of `??` and `||`.
 function literals(node: ts.Expression): string[] {
   if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node)) return [node.text];
   if (ts.isParenthesizedExpression(node)) return literals(node.expression);
   if (ts.isConditionalExpression(node)) return [...literals(node.whenTrue), ...literals(node.whenFalse)];
+  if (ts.isBinaryExpression(node) && FALLBACKS.has(node.operatorToken.kind)) {
+    return [...literals(node.left), ...literals(node.right)];
+  }
   return [];
 }
 
@@ -58,12 +74,10 @@ describe("texts passed to t and mark in the front end's sources", () => {
     expect(unknown).toEqual([]);
   });
 
-  // Until every view exists, keys that no source uses yet are reported rather than failed.
-  it("report the keys of the list that no source uses yet", () => {
+  it("use every key of the list", () => {
     const used = new Set(uses.map((use) => use.text));
-    const unused = KEYS.filter((key) => !used.has(key));
-    if (unused.length > 0) {
-      console.log(`${unused.length} of ${KEYS.length} keys are not used in the sources yet:\n  ${unused.join("\n  ")}`);
-    }
+    const unused = KEYS.filter((key) => !used.has(key) && !BANNER_KEYS.includes(key));
+    expect(unused).toEqual([]);
+    expect(BANNER_KEYS.filter((key) => used.has(key) || !keys.has(key))).toEqual([]);
   });
 });

@@ -31,63 +31,68 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   const controls = toolbarState({ busy: converting, selected: selection.size, done, pending });
   const report = (item: QueueItem) => win.openFeedback("bug_report", scrubError(item, summaryOf(item)));
 
+  // While a dialog is open, everything under it is inert: out of reach of the pointer, the
+  // keyboard and assistive technology.
+  const dialogOpen = state.feedback !== null || state.preferencesOpen;
   return (
-    <div class="converter">
-      <Toolbar
-        controls={controls}
-        busy={converting}
-        paused={paused}
-        platform={win.platform}
-        onAdd={win.chooseFiles}
-        onRemove={win.removeSelected}
-        onClearFinished={win.clearFinished}
-        onFeedback={() => win.openFeedback("suggestion")}
-        onSettings={win.openPreferences}
-        onConvert={win.convert}
-        onStop={win.stopRun}
-        onPause={win.pauseRun}
-        onResume={win.resumeRun}
-      />
-      {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
-      <div class="work">
-        <div class="list-column">
-          {items.length === 0 ? (
-            <EmptyList dragging={dragging} platform={win.platform} onChoose={win.chooseFiles} />
-          ) : (
-            <FileList
-              feed={win.feed}
-              items={items}
-              selection={selection}
-              cursor={cursor}
-              dragging={dragging}
-              paused={paused}
-              summaryOf={summaryOf}
-              onPress={win.press}
-              onMove={win.moveCursor}
-              onReveal={win.reveal}
-              onReport={report}
-            />
-          )}
-          {shown && (
-            <ShownDetails
-              feed={win.feed}
-              id={shown.id}
-              selected={selection.size}
-              summaryOf={summaryOf}
-              onReveal={win.reveal}
-            />
-          )}
-        </div>
-        <SettingsColumn
-          settings={state.settings}
-          kinds={kinds}
-          encoders={encoders}
+    <>
+      <div class="converter" inert={dialogOpen}>
+        <Toolbar
+          controls={controls}
           busy={converting}
-          onChange={win.changeSettings}
-          onPickFolder={win.pickOutputFolder}
+          paused={paused}
+          platform={win.platform}
+          onAdd={win.chooseFiles}
+          onRemove={win.removeSelected}
+          onClearFinished={win.clearFinished}
+          onFeedback={() => win.openFeedback("suggestion")}
+          onSettings={win.openPreferences}
+          onConvert={win.convert}
+          onStop={win.stopRun}
+          onPause={win.pauseRun}
+          onResume={win.resumeRun}
         />
+        {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
+        <div class="work">
+          <div class="list-column">
+            {items.length === 0 ? (
+              <EmptyList dragging={dragging} platform={win.platform} onChoose={win.chooseFiles} />
+            ) : (
+              <FileList
+                feed={win.feed}
+                items={items}
+                selection={selection}
+                cursor={cursor}
+                dragging={dragging}
+                paused={paused}
+                summaryOf={summaryOf}
+                onPress={win.press}
+                onMove={win.moveCursor}
+                onReveal={win.reveal}
+                onReport={report}
+              />
+            )}
+            {shown && (
+              <ShownDetails
+                feed={win.feed}
+                id={shown.id}
+                selected={selection.size}
+                summaryOf={summaryOf}
+                onReveal={win.reveal}
+              />
+            )}
+          </div>
+          <SettingsColumn
+            settings={state.settings}
+            kinds={kinds}
+            encoders={encoders}
+            busy={converting}
+            onChange={win.changeSettings}
+            onPickFolder={win.pickOutputFolder}
+          />
+        </div>
+        <Footer text={runText(position, done, paused)} />
       </div>
-      <Footer text={runText(position, done, paused)} />
       {state.feedback && (
         <FeedbackDialog
           request={state.feedback}
@@ -98,7 +103,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
         />
       )}
       {state.preferencesOpen && <PreferencesDialog win={win} state={state} />}
-    </div>
+    </>
   );
 }
 

@@ -4,7 +4,7 @@ import { basename, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
-import { appReporting } from "../../src/conversion/reporting";
+import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeGrainyClip, makePicture, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
@@ -32,7 +32,7 @@ describe("size targets with the real engine", () => {
     const dir = folder();
     makeGrainyClip(join(dir, "grain.mov"), 3);
     const host = new ProcessHost();
-    const queue = createQueue({ host, reporting: appReporting });
+    const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles([join(dir, "grain.mov")]);
     const settings = advanced({ video: { ...DEFAULT_SETTINGS.video, format: "webm", rate: "size", targetMb: 0.25 } });
 
@@ -51,7 +51,7 @@ describe("size targets with the real engine", () => {
     const dir = folder();
     makeTone(join(dir, "tone.wav"), 4);
     const host = new ProcessHost();
-    const queue = createQueue({ host, reporting: appReporting });
+    const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles([join(dir, "tone.wav")]);
     const settings = advanced({ audio: { format: "mp3", kbps: 192, targetMb: 0.01 } });
 
@@ -76,7 +76,7 @@ describe("items side by side with the real engine", () => {
       if (name.endsWith(".png")) makePicture(join(dir, name), "160x120");
       else makeTone(join(dir, name), 1);
     }
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     await queue.addFiles(sources.map((name) => join(dir, name)));
     let most = 0;
     queue.store.subscribe(({ current }) => (most = Math.max(most, current.length)));
@@ -98,7 +98,7 @@ describe("items side by side with the real engine", () => {
     const names = Array.from({ length: 4 }, (_, i) => `long ${i}.wav`);
     for (const name of names) makeTone(join(dir, name), 240);
     const host = new ProcessHost();
-    const queue = createQueue({ host, reporting: appReporting });
+    const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles(names.map((name) => join(dir, name)));
     const stop = queue.store.subscribe(({ items }) => {
       if (items.filter((item) => item.state === "running" && item.pct > 0).length === 2) {
@@ -121,7 +121,7 @@ describe("pause with the real engine", () => {
     const dir = folder();
     makeTone(join(dir, "long.wav"), 300);
     const host = new ProcessHost();
-    const queue = createQueue({ host, reporting: appReporting });
+    const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles([join(dir, "long.wav")]);
     let stateWhilePaused = "";
     const watch = queue.store.subscribe(({ items }) => {
@@ -147,7 +147,7 @@ describe("pause with the real engine", () => {
   it("a stop while paused leaves no partial file", async () => {
     const dir = folder();
     makeTone(join(dir, "long.wav"), 300);
-    const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     await queue.addFiles([join(dir, "long.wav")]);
     const watch = queue.store.subscribe(({ items }) => {
       if (items[0].state !== "running" || items[0].pct <= 0) return;

@@ -6,7 +6,7 @@ import { availableParallelism } from "node:os";
 import { join } from "node:path";
 import { mkdirSync, rmSync } from "node:fs";
 import { createQueue } from "../src/conversion/queue";
-import { appReporting } from "../src/conversion/reporting";
+import { silentReporting } from "../test/conversion/silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../src/conversion/settings";
 import { makeClip, makeGrainyClip, makeTone, tempFolder } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
@@ -17,7 +17,7 @@ const cores = availableParallelism();
 const dir = tempFolder();
 
 async function convertAll(sources: string[], settings: ConversionSettings, parallel: number) {
-  const queue = createQueue({ host: new ProcessHost(), reporting: appReporting });
+  const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
   await queue.addFiles(sources);
   const start = performance.now();
   await queue.startQueue({ settings, encoders, parallel });

@@ -8,8 +8,22 @@ import { bridgeHost } from "../host/engine";
 import { ffmpegLatest, ffmpegStatus, installFfmpeg } from "../host/install";
 import { openUrl, revealFile } from "../host/opener";
 import { apiPost } from "../host/service";
+import {
+  checkForUpdate,
+  downloadAndInstall,
+  restartApp,
+  type UpdateProgress,
+  type UpdateRecord,
+} from "../host/updater";
 import type { EngineHost, EngineStatus, InstallProgress } from "../host/types";
 import type { Post } from "../service/feedback";
+
+// The application updater's three calls.
+export interface Updater {
+  check(): Promise<UpdateRecord | null>;
+  downloadAndInstall(update: UpdateRecord, onProgress: (progress: UpdateProgress) => void): Promise<void>;
+  restart(): Promise<void>;
+}
 
 export interface Shell {
   host: EngineHost;
@@ -17,6 +31,7 @@ export interface Shell {
   userAgent: string;
   // How many sound and picture files convert side by side.
   cores: number;
+  updater: Updater;
   ffmpegStatus(): Promise<EngineStatus>;
   ffmpegLatest(): Promise<string>;
   installFfmpeg(onProgress: (progress: InstallProgress) => void): Promise<string>;
@@ -38,6 +53,7 @@ export function appShell(): Shell {
     storage: window.localStorage,
     userAgent: navigator.userAgent,
     cores: Math.max(1, navigator.hardwareConcurrency || 1),
+    updater: { check: checkForUpdate, downloadAndInstall, restart: restartApp },
     ffmpegStatus,
     ffmpegLatest,
     installFfmpeg,

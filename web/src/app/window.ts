@@ -20,7 +20,7 @@ import { applyLanguage, currentLanguage } from "../i18n/current";
 import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
-import { changePrefs, loadPrefs, type Prefs } from "../prefs";
+import { changePrefs, loadPrefs, type Prefs, type TextStore } from "../prefs";
 import { createAppReporting } from "../service/app-reporting";
 import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
 import { systemDetails } from "../service/system-details";
@@ -29,7 +29,7 @@ import { keyAction, keysGoElsewhere } from "./keys";
 import { platformOf } from "./platform";
 import { windowTitle } from "./run-texts";
 import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Selection } from "./selection";
-import type { Shell } from "./shell";
+import type { Shell, Updater } from "./shell";
 
 export type EngineState = "checking" | "missing" | "ready";
 export type { FeedbackType };
@@ -70,6 +70,9 @@ export interface WindowState {
 
 export interface AppWindow {
   state: Store<WindowState>;
+  // What the update banner needs: the updater and the store of the version put off with Later.
+  updater: Updater;
+  storage: TextStore;
   queue: Queue;
   feed: ItemFeed;
   platform: Platform;
@@ -325,6 +328,8 @@ export function createAppWindow(shell: Shell): AppWindow {
 
   return {
     state,
+    updater: shell.updater,
+    storage: shell.storage,
     queue,
     feed,
     platform,

@@ -16,6 +16,7 @@ import { FileList } from "./file-list";
 import { Footer } from "./footer";
 import { useItem, useListShape } from "./hooks";
 import { NoticeBar } from "./notice-bar";
+import { UpdateBanner } from "./update-banner";
 import { SettingsColumn } from "./settings-column";
 import { Toolbar } from "./toolbar";
 
@@ -52,6 +53,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
           onPause={win.pauseRun}
           onResume={win.resumeRun}
         />
+        <UpdateBanner updater={win.updater} storage={win.storage} busy={converting} />
         {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
         <div class="work">
           <div class="list-column">

@@ -8,17 +8,6 @@ const SOURCE = join(import.meta.dirname, "../../src");
 const TRANSLATING_CALLS = new Set(["t", "mark"]);
 const FALLBACKS = new Set([ts.SyntaxKind.QuestionQuestionToken, ts.SyntaxKind.BarBarToken]);
 
-// The application update banner's texts: its view is being built beside this one. Remove each
-// key here as soon as a source uses it; the check below fails on any key here that is used.
-const BANNER_KEYS = [
-  "A new version of Reelwise is available.",
-  "Hide changes",
-  "Later",
-  "Update and restart",
-  "Update failed: {error}",
-  "What's new",
-];
-
 function sourceFiles(folder: string): string[] {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
     const path = join(folder, entry.name);
@@ -76,8 +65,7 @@ describe("texts passed to t and mark in the front end's sources", () => {
 
   it("use every key of the list", () => {
     const used = new Set(uses.map((use) => use.text));
-    const unused = KEYS.filter((key) => !used.has(key) && !BANNER_KEYS.includes(key));
+    const unused = KEYS.filter((key) => !used.has(key));
     expect(unused).toEqual([]);
-    expect(BANNER_KEYS.filter((key) => used.has(key) || !keys.has(key))).toEqual([]);
   });
 });

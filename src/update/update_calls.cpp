@@ -1,5 +1,6 @@
 #include "update/update_calls.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "lib/config.h"
@@ -8,9 +9,23 @@
 
 namespace reelwise::update {
 
+namespace {
+
+// The build's update key. A test build takes $REELWISE_UPDATE_PUBLIC_KEY when it is set, so the
+// end-to-end tests can sign updates with a key made for the test; a release build has no way to
+// trust another key than the one it was built with.
+std::string update_public_key() {
+  if constexpr (config::kTestBuild) {
+    if (const char* key = std::getenv("REELWISE_UPDATE_PUBLIC_KEY"); key && *key) return key;
+  }
+  return config::kUpdatePublicKey;
+}
+
+}  // namespace
+
 UpdaterConfig app_updater_config(const std::filesystem::path& program) {
   return UpdaterConfig{.current_version = config::kVersion,
-                       .public_key = config::kUpdatePublicKey,
+                       .public_key = update_public_key(),
                        .service_url = net::service_url(),
                        .app_dir = updatable_app_dir(program),
                        .https_only = !config::kTestBuild};

@@ -127,9 +127,9 @@ function withTimeout(promise, ms, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-async function newSession(url, args) {
+async function newSession(url, args, program = binary) {
   const executor = new http.Executor(new http.HttpClient(url));
-  const capabilities = new Capabilities({ "webkitgtk:browserOptions": { binary, args } });
+  const capabilities = new Capabilities({ "webkitgtk:browserOptions": { binary: program, args } });
   const driver = await WebDriver.createSession(executor, capabilities);
   await driver.manage().setTimeouts({ script: 120_000 });
   await driver.wait(
@@ -146,7 +146,8 @@ async function newSession(url, args) {
  * message boxes answer OK). `env` adds or overrides variables for the app; null unsets one. With `colorScheme`
  * (0 no preference, 1 dark, 2 light) the app gets a session bus of its own on which a stand-in
  * desktop portal answers that appearance. `args` are the app's arguments (["--automation"]);
- * launch fails when no session has started within `startTimeout` ms.
+ * launch fails when no session has started within `startTimeout` ms. `program` is the app to start
+ * (the test build by default; an installed copy for the update tests).
  *
  * The returned app has:
  *   driver             the selenium WebDriver session
@@ -166,6 +167,7 @@ export async function launch({
   colorScheme,
   args = ["--automation"],
   startTimeout = 60_000,
+  program = binary,
 } = {}) {
   const desktop = colorScheme === undefined ? null : await startPortal(colorScheme);
   const home = await mkdtemp(path.join(os.tmpdir(), "reelwise-e2e-"));
@@ -201,7 +203,7 @@ export async function launch({
   let driver;
   try {
     await waitForDriver(url, driverProcess);
-    driver = await withTimeout(newSession(url, args), startTimeout, "no WebDriver session");
+    driver = await withTimeout(newSession(url, args, program), startTimeout, "no WebDriver session");
   } catch (error) {
     await stopAll();
     throw error;
@@ -218,8 +220,9 @@ export async function launch({
     recorded: (event) => driver.executeScript("return window.__e2e[arguments[0]]", event),
     setPicks: (paths) => writeFile(picks, paths.map((p) => `${p}\n`).join("")),
     async restart() {
-      await driver.quit();
-      driver = await newSession(url, args);
+      // A session whose app has already ended (or restarted itself) cannot be quit.
+      await driver.quit().catch(() => {});
+      driver = await newSession(url, args, program);
     },
     async setColorScheme(value) {
       desktop.portal.stdin.write(`${value}\n`);

@@ -67,8 +67,9 @@ void UpdaterCalls::start(const char* name, std::function<Result<Json>()> call, R
       reply(Error{std::string(name) + " failed: " + failure.what()});
     }
   };
-  if (!workers_.start(std::move(task)))
-    reply(Error{std::string(name) + ": the program is closing"});
+  if (auto refused = workers_.start(std::move(task))) {
+    reply(Error{std::string(name) + ": " + *refused});
+  }
 }
 
 }  // namespace reelwise::update

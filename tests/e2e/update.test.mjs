@@ -29,13 +29,15 @@ let restartedPid; // the app's process after it restarted itself, ended by the t
 const sha256 = async (file) => createHash("sha256").update(await readFile(file)).digest("hex");
 const base64Of = async (file) => (await readFile(file)).toString("base64");
 
-// The same program with a higher version of the same length compiled in: the year goes up by one.
+// The same program with another version of the same length compiled in. The compiler keeps the
+// version text whole in the data, and also writes its first eight bytes as an immediate where it
+// builds a string from it; both forms start with the same eight bytes, and only the year differs.
 function withVersion(program, from, to) {
   const patched = Buffer.from(program);
-  const needle = Buffer.from(from);
+  const needle = Buffer.from(from.slice(0, 8));
   let found = 0;
   for (let at = patched.indexOf(needle); at !== -1; at = patched.indexOf(needle, at + 1)) {
-    Buffer.from(to).copy(patched, at);
+    Buffer.from(to.slice(0, 8)).copy(patched, at);
     found++;
   }
   assert.ok(found > 0, `the version ${from} was not found in the program`);

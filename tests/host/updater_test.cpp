@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "minisign_keys.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 #include "update/app_folder.h"
+#include "update/update_calls.h"
 #include "update_archive.h"
 
 namespace reelwise::testing {
@@ -329,6 +332,72 @@ TEST_F(Update, AHandleNoCheckGaveIsRefused) {
   auto installed = updater.download_and_install(7, [](Json) {});
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.error(), "no update was found under handle 7");
+}
+
+// Keeps every reply and event the page would get, from any thread.
+class PageRecord : public EventSink {
+ public:
+  void emit(const std::string& event, Json payload) override {
+    std::lock_guard guard(lock_);
+    events_.push_back({{"event", event}, {"payload", payload}});
+  }
+  Reply reply() {
+    return [this](Result<Json> result) {
+      std::lock_guard guard(lock_);
+      replies_.push_back(result ? result.value() : Json{{"error", result.error()}});
+      changed_.notify_all();
+    };
+  }
+  // Waits until `count` replies came, then a little longer for any that should not come.
+  std::vector<Json> replies(std::size_t count) {
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, std::chrono::seconds(30), [&] { return replies_.size() >= count; });
+    changed_.wait_for(guard, std::chrono::milliseconds(200),
+                      [&] { return replies_.size() > count; });
+    return replies_;
+  }
+  std::vector<Json> events() {
+    std::lock_guard guard(lock_);
+    return events_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<Json> replies_;
+  std::vector<Json> events_;
+};
+
+TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
+  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  PageRecord page;
+  update::UpdaterCalls calls(config(), page);
+
+  calls.check(page.reply());
+  auto replies = page.replies(1);
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_EQ(replies[0]["version"], kOffered) << replies[0].dump();
+  const auto handle = replies[0]["handle"].get<std::uint64_t>();
+
+  calls.download_and_install(handle, page.reply());
+  replies = page.replies(2);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[1].is_null()) << replies[1].dump();
+  const auto events = page.events();
+  ASSERT_GE(events.size(), 3u);
+  for (const Json& event : events) {
+    EXPECT_EQ(event["event"], "updater-progress");
+    EXPECT_EQ(event["payload"].begin().key(), "handle");
+    EXPECT_EQ(event["payload"]["handle"], handle);
+  }
+  EXPECT_EQ(events.front()["payload"]["event"], "start");
+  EXPECT_EQ(events.back()["payload"]["event"], "finish");
+
+  calls.shutdown();
+  calls.check(page.reply());
+  replies = page.replies(3);
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[2], Json({{"error", "updater.check: the host is shutting down"}}));
 }
 
 TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself) {

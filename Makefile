@@ -1,7 +1,7 @@
 # The two commands that matter: `make run` and `make test`. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench screenshots deps build build-test format
+.PHONY: run test bench fuzz screenshots deps build build-test build-fuzz format
 
 deps:
 	bash scripts/install-deps.sh
@@ -14,11 +14,21 @@ build-test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELWISE_TEST_BUILD=ON
 	cmake --build build/test -j $(JOBS)
 
+# The libFuzzer targets, built by clang with every source instrumented.
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DREELWISE_TEST_BUILD=ON -DREELWISE_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+
 run: build
 	bash scripts/run.sh build/release/src/shell/reelwise
 
-test: build-test
+test: build-test build-fuzz
 	bash scripts/test.sh
+
+# Each fuzz target for FUZZ_SECONDS (default 120); the tests run them briefly.
+fuzz: build-fuzz
+	bash scripts/fuzz.sh build/fuzz $${FUZZ_SECONDS:-120}
 
 bench: build-test
 	bash scripts/bench.sh

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   nlohmann-json3-dev zlib1g-dev libgtest-dev googletest
   ffmpeg xvfb xauth x11-apps x11-utils libxtst-dev webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign

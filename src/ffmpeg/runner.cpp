@@ -228,7 +228,10 @@ Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::str
   if (!path) return Error{"could not start " + program + ": " + path.error()};
   auto spawned = platform::spawn(path.value(), args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};
-  auto& [process, out, err] = spawned.value();
+  // Named references rather than a structured binding: the reader thread's lambda captures one.
+  platform::Process& process = spawned.value().process;
+  platform::ReadPipe& out = spawned.value().out;
+  platform::ReadPipe& err = spawned.value().err;
 
   // The reader thread starts before the process is registered: when no thread can be made, the
   // process, not yet shared, is ended here and the run fails with the reason.
@@ -289,7 +292,7 @@ void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
     table.add({.name = name,
                .args = {{"job", ArgType::kText}},
                .runs = RunsOn::kImmediate,
-               .handler = [&jobs, paused](const Json& args) -> Result<Json> {
+               .handler = [&jobs, paused = paused](const Json& args) -> Result<Json> {
                  jobs.set_paused(args.at("job").get<std::string>(), paused);
                  return Json(nullptr);
                }});

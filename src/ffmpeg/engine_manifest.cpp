@@ -69,6 +69,9 @@ Result<EngineManifest> parse_engine_manifest(std::string_view body) {
     return decode_manifest(Json::parse(body));
   } catch (const Json::parse_error& error) {
     return Error{kDecoding + std::string("not valid JSON at byte ") + std::to_string(error.byte)};
+  } catch (const Json::out_of_range&) {
+    // The JSON reader refuses a number too large for any number type, such as 1E9999.
+    return Error{kDecoding + std::string("not valid JSON: a number is out of range")};
   } catch (const DecodeError& error) {
     return Error{kDecoding + error.reason};
   }

@@ -39,6 +39,8 @@ TEST(EngineManifest, ABodyThatIsNoManifestGivesADecodingText) {
   const Case cases[] = {
       {"<html>", "error decoding response body: not valid JSON at byte 1"},
       {"", "error decoding response body: not valid JSON at byte 1"},
+      {R"({"version": "7", "platforms": {}, "size": 68E8888})",
+       "error decoding response body: not valid JSON: a number is out of range"},
       {"[]", "error decoding response body: invalid type for `manifest`: expected an object"},
       {R"({"platforms": {}})", "error decoding response body: missing field `version`"},
       {R"({"version": 7, "platforms": {}})",

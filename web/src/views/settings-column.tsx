@@ -28,7 +28,8 @@ export function SettingsColumn(props: SettingsPanelProps) {
     <aside class="settings-column" aria-label={t("Settings")}>
       <PanelDisabled.Provider value={busy}>
         <ModeBar mode={settings.mode} onChange={onChange} />
-        <div class="settings-view">
+        {/* Focusable so that the keyboard can scroll it while a run disables every control. */}
+        <div class="settings-view" tabIndex={0}>
           {settings.mode === "simple" ? (
             <SimpleView settings={settings} kinds={kinds} onChange={onChange} />
           ) : (

@@ -15,6 +15,10 @@ void run(const std::string& command) {
   }
 }
 
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+}  // namespace
+
 std::string decode(std::string_view text) {
   std::string bytes(text.size(), '\0');
   std::size_t length = 0;
@@ -31,10 +35,6 @@ std::string encode(std::string_view bytes) {
   text.resize(text.size() - 1);  // the terminating NUL
   return text;
 }
-
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-}  // namespace
 
 MinisignKey::MinisignKey() {
   run("minisign -G -W -p " + quoted(public_key_file()) + " -s " + quoted(dir_.path() / "key.sec"));

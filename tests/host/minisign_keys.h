@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "test_support.h"
 
@@ -33,6 +34,10 @@ std::string with_changed_key_id(const std::string& signature);
 
 // The base64 text of a file's bytes, as `base64 -w0` writes it.
 std::string base64_of_file(const std::filesystem::path& file);
+
+// Bytes from base64 text (the original alphabet), and back.
+std::string decode(std::string_view text);
+std::string encode(std::string_view bytes);
 
 // The file's bytes.
 std::string read_bytes(const std::filesystem::path& file);

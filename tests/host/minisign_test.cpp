@@ -15,23 +15,6 @@ using update::read_public_key;
 using update::read_signature;
 using update::SignedFile;
 
-std::string decode(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t length = 0;
-  sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                    text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
-  bytes.resize(length);
-  return bytes;
-}
-
-std::string encode(std::string_view bytes) {
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);
-  return text;
-}
-
 // Rewrites one line of a signature file given as base64 text: `edit` gets the line's text
 // (base64-decoded first when `binary`) and changes it.
 std::string edit_signature_line(const std::string& signature, std::size_t line, bool binary,

@@ -18,6 +18,10 @@ async function save(app, name) {
 
 const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
 
+// Languages shot besides English: the two with the longest and the least Latin texts, and one
+// more that can be swapped for any other code to check its texts fit.
+const languages = (process.env.REELWISE_SHOT_LANGUAGES ?? "fr,hi,es").split(",");
+
 // A search path with the WebDriver and no engine on it, so the app finds no engine.
 const noEngine = path.join(media, "bin");
 await mkdir(noEngine);
@@ -91,14 +95,14 @@ async function shoot(scheme, suffix) {
     await save(app, `finished-${suffix}`);
     await shootDialogs(app, suffix);
     if (suffix === "light") {
-      for (const language of ["fr", "hi"]) {
+      for (const language of languages) {
         await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
         await save(app, `finished-${language}`);
         await shootDialogs(app, language);
       }
       await page(app, "window.__app.changePrefs({ language: 'system' })");
     }
-    for (const language of ["en", "fr", "hi"]) {
+    for (const language of ["en", ...languages]) {
       await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
       await shootPanel(app, `${language}-${suffix}`);
     }

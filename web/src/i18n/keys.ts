@@ -1,6 +1,7 @@
 // Every English text the interface shows through translation. The English text is itself the key
 // under which each language table holds its translation, so this list is what the tables are
 // checked against. {host} stands for the service host name, filled in when the text is shown.
+// A "Translators:" comment above a key says where a short text shows and what it must agree with.
 export const KEYS = [
   // Main window and engine setup screen
   "1 file was skipped: it isn't a video, audio or image file Reelwise can read.",
@@ -64,6 +65,8 @@ export const KEYS = [
   "Automatic",
   "Balanced",
   "Barely visible changes. Saves a little.",
+  // Translators: Label of the format row in the Videos, Audio files and Images sections: "Become
+  // [MP4]", what files of that kind are converted into.
   "Become",
   "Best",
   "Best quality for its size, for voice and streaming.",
@@ -74,6 +77,8 @@ export const KEYS = [
   "Convert",
   "Converts to {format}.",
   "Copy without re-encoding",
+  // Translators: Label of the target-size row: "Each file [25] MB", the size every converted file
+  // aims for.
   "Each file",
   "Email",
   "Fastest, no quality loss. Fails when the codec does not fit the new format.",
@@ -90,6 +95,8 @@ export const KEYS = [
   "Images",
   "Images become",
   "JPEG XL: small and sharp, newer apps only.",
+  // Translators: Label of the trim row, read as one phrase with "to" and "end": "Keep [0:00] to
+  // [end]", the part of each video or sound that is kept.
   "Keep",
   "Keep dates, location and other metadata",
   "Keep each file's format",
@@ -143,15 +150,23 @@ export const KEYS = [
   "Videos become",
   "clip.mov is saved as {name}",
   "copied",
+  // Translators: Placeholder of the trim row's second time field, shown while it is empty: the file
+  // is kept to its end.
   "end",
   "first frame, {format}",
+  // Translators: This and "medium", "low", "very low": words for video quality shown after the
+  // quality number, as in "23 medium". They describe the quality.
   "high",
   "low",
   "medium",
   "names end with \"{suffix}\"",
   "no metadata",
+  // Translators: Placeholder of the name-ending field while it is empty: the converted files get no
+  // ending added to their names.
   "nothing",
   "sound only, {format}",
+  // Translators: Sits between the two time fields of the trim row: "Keep [0:00] to [end]". Say it
+  // so that the row reads as one phrase.
   "to",
   "trimmed",
   "very low",
@@ -185,6 +200,8 @@ export const KEYS = [
   "removed",
   "removed, only the sound is kept",
   "target size",
+  // Translators: Value of both the video row and the sound row of the details panel, and an option
+  // of the codec list: the stream is copied as it is. Use a wording that agrees with both rows.
   "unchanged (copied)",
   "was {size}",
   "with {encoder}",

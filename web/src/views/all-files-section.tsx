@@ -20,7 +20,7 @@ export function AllFilesSection({ settings, onChange }: { settings: ConversionSe
           value={settings.trimStart}
           onChange={(trimStart) => onChange({ trimStart })}
         />
-        <span class="muted" id={ids.to}>
+        <span class="muted trim-to" id={ids.to}>
           {t("to")}
         </span>
         <TimeEntry

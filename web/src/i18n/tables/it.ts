@@ -3,7 +3,7 @@ import type { Table } from "../keys";
 // Italian
 export const it: Table = {
   "1 file was skipped: it isn't a video, audio or image file Reelwise can read.":
-    "1 file ignorato: non è un file video, audio o immagine che Reelwise può leggere.",
+    "1 file ignorato: non è un file video, audio o immagine che Reelwise possa leggere.",
   "Add": "Aggiungi",
   "Add files": "Aggiungi file",
   "Can't convert": "Impossibile convertire",
@@ -56,7 +56,7 @@ export const it: Table = {
   "Paused, {n} of {total}": "In pausa, {n} di {total}",
   "above the target": "oltre l’obiettivo",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.":
-    "{n} file ignorati: non sono file video, audio o immagine che Reelwise può leggere.",
+    "{n} file ignorati: non sono file video, audio o immagine che Reelwise possa leggere.",
   "128 kbps is fine for voice, 192 and up for music.":
     "128 kbps bastano per la voce, da 192 in su per la musica.",
   "85 looks like the original for most photos.":
@@ -150,7 +150,7 @@ export const it: Table = {
   "Still image (first frame)": "Immagine fissa (primo fotogramma)",
   "Strength": "Intensità",
   "Strong": "Forte",
-  "Target size": "Dimensione",
+  "Target size": "Dimensione finale",
   "The bitrate is picked per file, between 32 and 320 kbps.":
     "Il bitrate viene scelto per ogni file, tra 32 e 320 kbps.",
   "Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.":
@@ -178,7 +178,7 @@ export const it: Table = {
   "no metadata": "senza metadati",
   "nothing": "nessuno",
   "sound only, {format}": "solo audio, {format}",
-  "to": "a",
+  "to": "fino a",
   "trimmed": "tagliato",
   "very low": "molto bassa",
   "whole files, same names": "file interi, stessi nomi",

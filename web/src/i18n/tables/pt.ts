@@ -96,7 +96,7 @@ export const pt: Table = {
   "For editing apps. Very big files.": "Para editores de vídeo. Arquivos muito grandes.",
   "For photos. Opens everywhere.": "Para fotos. Abre em qualquer lugar.",
   "For print and archiving.": "Para impressão e arquivamento.",
-  "Frame rate": "Quadros/s",
+  "Frame rate": "Quadros por segundo",
   "Hardware encoding": "Codificação por hardware",
   "Image": "Imagem",
   "Images": "Imagens",
@@ -145,7 +145,7 @@ export const pt: Table = {
   "Smallest files, video up to 1080p. Good for sharing.":
     "Os menores arquivos, vídeo até 1080p. Ótimo para compartilhar.",
   "Sound": "Som",
-  "Sound only": "Só som",
+  "Sound only": "Apenas áudio",
   "Still image (first frame)": "Imagem estática (primeiro quadro)",
   "Strength": "Intensidade",
   "Strong": "Forte",

@@ -26,7 +26,7 @@ export const sv: Table = {
   "FFmpeg (installed on this computer)": "FFmpeg (installerat på datorn)",
   "FFmpeg was downloaded but does not run on this computer. Contact us from {host}.":
     "FFmpeg laddades ned men fungerar inte på den här datorn. Kontakta oss via {host}.",
-  "Failed": "Misslyckades",
+  "Failed": "Misslyckad",
   "Feedback": "Feedback",
   "Files": "Filer",
   "Files stay on this computer. Nothing is uploaded.":
@@ -209,7 +209,7 @@ export const sv: Table = {
   "removed": "borttaget",
   "removed, only the sound is kept": "borttagen, bara ljudet behålls",
   "target size": "målstorlek",
-  "unchanged (copied)": "oförändrad (kopierad)",
+  "unchanged (copied)": "utan ändring (kopieras)",
   "was {size}": "var {size}",
   "with {encoder}": "med {encoder}",
   "{format} audio": "{format}-ljud",

@@ -1,4 +1,5 @@
 import { applyLanguage } from "./i18n/current";
+import type { TextStore } from "./text-store";
 
 /**
  * The user's choices that are not about conversions. Stored values are taken as they are, so a
@@ -9,12 +10,6 @@ export interface Prefs {
   usageStats: boolean;
   errorReports: boolean;
   [field: string]: unknown;
-}
-
-/** A persistent store of texts by key: the web view's local storage in the app. */
-export interface TextStore {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
 }
 
 const PREFS_KEY = "prefs";

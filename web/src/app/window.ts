@@ -5,22 +5,22 @@ import { detectEncoders, noEncoders, type Platform } from "../conversion/encoder
 import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
 import { createQueue, pendingItems, type Queue } from "../conversion/queue";
 import {
-  loadSettings,
   modeLabel,
   planFormats,
   resolvePlan,
-  saveSettings,
   type ConversionSettings,
   type ResolvedSettings,
 } from "../conversion/settings";
+import { loadSettings, saveSettings } from "../conversion/stored-settings";
 import { createStore, type Store } from "../conversion/store";
+import type { InstallProgress } from "../conversion/engine-host";
 import type { DragEvent } from "../host/drops";
-import type { InstallProgress } from "../host/types";
 import { applyLanguage, currentLanguage } from "../i18n/current";
 import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
-import { changePrefs, loadPrefs, type Prefs, type TextStore } from "../prefs";
+import { changePrefs, loadPrefs, type Prefs } from "../prefs";
+import type { TextStore } from "../text-store";
 import { createAppReporting } from "../service/app-reporting";
 import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
 import { systemDetails } from "../service/system-details";

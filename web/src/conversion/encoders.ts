@@ -1,6 +1,6 @@
 // Finds which hardware video encoders work on this computer by encoding a short test pattern
 // with each candidate. Runs once per program start; the pair it finds lives in memory only.
-import type { EngineHost } from "../host/types";
+import type { EngineHost } from "./engine-host";
 import type { HardwareEncoders } from "./args";
 import { runEngine } from "./run";
 

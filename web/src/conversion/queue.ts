@@ -1,6 +1,6 @@
 // The file list and its conversion run. All state lives in one store; every change to an item
 // is applied by id to the latest list, so updates for an item removed meanwhile are dropped.
-import type { EngineHost } from "../host/types";
+import type { EngineHost } from "./engine-host";
 import { buildArgs, keptSeconds, type HardwareEncoders } from "./args";
 import { folderOf } from "./formats";
 import { itemsFor, pendingItems, type QueueItem } from "./queue-items";

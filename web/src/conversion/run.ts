@@ -1,6 +1,6 @@
 // The front end's layer over engine runs: one line listener per job, the media probe, the
 // progress parser and the conversion call. Every process goes through the host it is given.
-import type { EngineHost, RunResult } from "../host/types";
+import type { EngineHost, RunResult } from "./engine-host";
 
 export type Program = "ffmpeg" | "ffprobe";
 

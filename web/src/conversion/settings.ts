@@ -1,6 +1,5 @@
-// The user's conversion choices: the stored settings record, how it is loaded and saved, how the
-// simple and advanced modes reduce to one set of resolved settings, and which extension each
-// file becomes.
+// The user's conversion choices: the settings record and its defaults, how the simple and
+// advanced modes reduce to one set of resolved settings, and which extension each file becomes.
 import {
   DEFAULT_TARGETS,
   WRITABLE,
@@ -9,11 +8,7 @@ import {
   kindOf,
   type Kind,
 } from "./formats";
-import type { TextStore } from "../prefs";
-import { readStoredSettings } from "./stored-settings";
 import { roundHalfUp } from "./numbers";
-
-export type { TextStore };
 
 export type Mode = "simple" | "advanced";
 export type Task = "convert" | "compress";
@@ -164,17 +159,6 @@ const OTHER_CODEC_CHOICES: readonly VideoCodec[] = ["auto", "copy"];
 const SHRINK_TO_MP3: readonly string[] = [
   "wav", "aiff", "au", "w64", "flac", "wv", "tta", "caf", "alac", "aifc", "dsf", "dff", "ape",
 ];
-
-const SETTINGS_KEY = "settings";
-
-/** The stored settings over the defaults; broken or earlier-layout text gives the defaults. */
-export function loadSettings(store: TextStore): ConversionSettings {
-  return readStoredSettings(store.getItem(SETTINGS_KEY), DEFAULT_SETTINGS);
-}
-
-export function saveSettings(store: TextStore, settings: ConversionSettings): void {
-  store.setItem(SETTINGS_KEY, JSON.stringify(settings));
-}
 
 export function codecChoices(videoFormat: string): readonly VideoCodec[] {
   return CODEC_CHOICES[videoFormat] ?? OTHER_CODEC_CHOICES;

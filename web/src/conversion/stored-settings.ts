@@ -1,12 +1,14 @@
-// Reads the stored settings text back into a settings record. The text may come from an earlier
+// Saves the settings record as a text and reads it back. The text may come from an earlier
 // version or a hand edit, so every key is checked: a value of the right type is taken as it is
 // (even outside the offered range), anything else falls back to the default.
-import type {
-  AudioSettings,
-  ConversionSettings,
-  ImageSettings,
-  KindFormats,
-  VideoSettings,
+import type { TextStore } from "../text-store";
+import {
+  DEFAULT_SETTINGS,
+  type AudioSettings,
+  type ConversionSettings,
+  type ImageSettings,
+  type KindFormats,
+  type VideoSettings,
 } from "./settings";
 
 type Check = (value: unknown) => boolean;
@@ -67,20 +69,24 @@ const IMAGE: Checks<ImageSettings> = { format: isText, quality: isNumber, maxSid
 // Top-level keys of the first stored layout; such a record is dropped as a whole.
 const EARLIER_LAYOUT_KEYS = ["videoCodec", "format"];
 
-export function readStoredSettings(
-  text: string | null,
-  defaults: Readonly<ConversionSettings>,
-): ConversionSettings {
-  const stored = parseRecord(text ?? "{}");
+const SETTINGS_KEY = "settings";
+
+/** The stored settings over the defaults; broken or earlier-layout text gives the defaults. */
+export function loadSettings(store: TextStore): ConversionSettings {
+  const stored = parseRecord(store.getItem(SETTINGS_KEY) ?? "{}");
   const usable = stored !== null && !EARLIER_LAYOUT_KEYS.some((key) => key in stored);
   const from = usable ? stored : {};
   return {
-    ...overlay(defaults, from, TOP),
-    formats: overlay(defaults.formats, from.formats, FORMATS),
-    video: overlay(defaults.video, from.video, VIDEO),
-    audio: overlay(defaults.audio, from.audio, AUDIO),
-    image: overlay(defaults.image, from.image, IMAGE),
+    ...overlay(DEFAULT_SETTINGS, from, TOP),
+    formats: overlay(DEFAULT_SETTINGS.formats, from.formats, FORMATS),
+    video: overlay(DEFAULT_SETTINGS.video, from.video, VIDEO),
+    audio: overlay(DEFAULT_SETTINGS.audio, from.audio, AUDIO),
+    image: overlay(DEFAULT_SETTINGS.image, from.image, IMAGE),
   };
+}
+
+export function saveSettings(store: TextStore, settings: ConversionSettings): void {
+  store.setItem(SETTINGS_KEY, JSON.stringify(settings));
 }
 
 type JsonRecord = Record<string, unknown>;

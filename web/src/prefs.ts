@@ -1,4 +1,5 @@
 import { applyLanguage } from "./i18n/current";
+import { parseRecord } from "./json-record";
 import type { TextStore } from "./text-store";
 
 /**
@@ -23,7 +24,7 @@ export const DEFAULT_PREFS: Readonly<Prefs> = {
 
 /** Reads the stored record; anything missing takes its default, an unreadable text gives the defaults. */
 export function loadPrefs(store: TextStore): Prefs {
-  return { ...DEFAULT_PREFS, ...storedFields(readText(store)) };
+  return { ...DEFAULT_PREFS, ...parseRecord(readText(store) ?? "{}") };
 }
 
 /**
@@ -40,19 +41,6 @@ export function changePrefs(
   writeText(store, JSON.stringify(merged));
   applyLanguage(merged.language, tags);
   return merged;
-}
-
-function storedFields(text: string | null): Record<string, unknown> {
-  try {
-    const parsed: unknown = JSON.parse(text ?? "{}");
-    return isPlainObject(parsed) ? parsed : {};
-  } catch {
-    return {};
-  }
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function readText(store: TextStore): string | null {

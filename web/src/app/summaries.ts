@@ -2,7 +2,7 @@
 // changes: the item's name, extension and probe, the plan, the hardware encoders and the language.
 // Progress and state changes reuse the summary already made, so a running row redraws cheaply.
 import type { HardwareEncoders } from "../conversion/args";
-import type { QueueItem } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 import type { ResolvedSettings } from "../conversion/settings";
 import { summarize, type Summary } from "../conversion/summary";
 

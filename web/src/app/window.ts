@@ -3,7 +3,8 @@
 import type { HardwareEncoders } from "../conversion/args";
 import { detectEncoders, noEncoders, type Platform } from "../conversion/encoders";
 import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
-import { createQueue, pendingItems, type Queue } from "../conversion/queue";
+import { createQueue, type Queue } from "../conversion/queue";
+import { pendingItems } from "../conversion/queue-items";
 import {
   modeLabel,
   planFormats,
@@ -32,7 +33,6 @@ import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Sele
 import type { Shell, Updater } from "./shell";
 
 export type EngineState = "checking" | "missing" | "ready";
-export type { FeedbackType };
 
 /** What the feedback dialog was opened for: a type, and the scrubbed error of a failed row. */
 export interface FeedbackRequest {

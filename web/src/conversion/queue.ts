@@ -26,9 +26,6 @@ import { lowerPlan, sizeGoal } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
 
-export { pendingItems, skipNotice, type ItemState, type QueueItem } from "./queue-items";
-export { detailText, scrubError } from "./report-texts";
-
 export interface RunPosition {
   // 1-based: the items finished so far in this run, plus the one under way.
   index: number;

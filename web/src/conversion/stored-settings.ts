@@ -1,6 +1,7 @@
 // Saves the settings record as a text and reads it back. The text may come from an earlier
 // version or a hand edit, so every key is checked: a value of the right type is taken as it is
 // (even outside the offered range), anything else falls back to the default.
+import { isRecord, parseRecord } from "../json-record";
 import type { TextStore } from "../text-store";
 import {
   DEFAULT_SETTINGS,
@@ -87,21 +88,6 @@ export function loadSettings(store: TextStore): ConversionSettings {
 
 export function saveSettings(store: TextStore, settings: ConversionSettings): void {
   store.setItem(SETTINGS_KEY, JSON.stringify(settings));
-}
-
-type JsonRecord = Record<string, unknown>;
-
-function isRecord(value: unknown): value is JsonRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-function parseRecord(text: string): JsonRecord | null {
-  try {
-    const value: unknown = JSON.parse(text);
-    return isRecord(value) ? value : null;
-  } catch {
-    return null;
-  }
 }
 
 /** The defaults with each stored value laid over them that passes its key's check. */

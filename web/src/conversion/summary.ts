@@ -29,8 +29,6 @@ import { formatTime, planFormats, resolveTarget, type ResolvedSettings } from ".
 import { BYTES_PER_KBIT, losslessKbps, predictedVideoKbps } from "./size-model";
 import { roundHalfUp } from "./numbers";
 
-export { sizeChangeText, sizeText } from "./size-text";
-
 export interface SummaryRow {
   label: string;
   value: string;

@@ -3,9 +3,8 @@
 // summaries share. Pure data plus a few pure lookups.
 import { mark } from "../i18n/translate";
 
-export type Kind = "video" | "audio" | "image";
-
-export const KINDS: readonly Kind[] = ["video", "audio", "image"];
+export const KINDS = ["video", "audio", "image"] as const;
+export type Kind = (typeof KINDS)[number];
 
 /** Formats the program can write, per kind, in the order they are offered. */
 export const WRITABLE: Readonly<Record<Kind, readonly string[]>> = {

@@ -10,14 +10,24 @@ import {
 } from "./formats";
 import { roundHalfUp } from "./numbers";
 
-export type Mode = "simple" | "advanced";
-export type Task = "convert" | "compress";
-export type Preset = "best" | "balanced" | "small";
-export type CompressBy = "strength" | "size";
-export type Strength = "light" | "medium" | "strong";
-export type VideoCodec = "auto" | "h264" | "hevc" | "vp9" | "av1" | "prores" | "ffv1" | "copy";
-export type RateMode = "quality" | "size";
-export type SoundMode = "auto" | "copy" | "none";
+// The values each choice can take; the stored settings are checked against the same lists.
+export const MODES = ["simple", "advanced"] as const;
+export const TASKS = ["convert", "compress"] as const;
+export const PRESETS = ["best", "balanced", "small"] as const;
+export const COMPRESS_BY = ["strength", "size"] as const;
+export const STRENGTHS = ["light", "medium", "strong"] as const;
+export const VIDEO_CODECS = ["auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"] as const;
+export const RATE_MODES = ["quality", "size"] as const;
+export const SOUND_MODES = ["auto", "copy", "none"] as const;
+
+export type Mode = (typeof MODES)[number];
+export type Task = (typeof TASKS)[number];
+export type Preset = (typeof PRESETS)[number];
+export type CompressBy = (typeof COMPRESS_BY)[number];
+export type Strength = (typeof STRENGTHS)[number];
+export type VideoCodec = (typeof VIDEO_CODECS)[number];
+export type RateMode = (typeof RATE_MODES)[number];
+export type SoundMode = (typeof SOUND_MODES)[number];
 
 export interface VideoSettings {
   /** A writable extension of any kind, or `same`. */
@@ -127,13 +137,13 @@ export interface QualityLevel {
   maxSide: number;
 }
 
-const PRESETS: Readonly<Record<Preset, QualityLevel>> = {
+const PRESET_LEVELS: Readonly<Record<Preset, QualityLevel>> = {
   best: { crf: 19, height: 0, kbps: 256, quality: 92, maxSide: 0 },
   balanced: { crf: 23, height: 0, kbps: 192, quality: 85, maxSide: 0 },
   small: { crf: 28, height: 1080, kbps: 128, quality: 75, maxSide: 2560 },
 };
 
-const STRENGTHS: Readonly<Record<Strength, QualityLevel>> = {
+const STRENGTH_LEVELS: Readonly<Record<Strength, QualityLevel>> = {
   light: { crf: 25, height: 0, kbps: 160, quality: 82, maxSide: 0 },
   medium: { crf: 28, height: 1080, kbps: 128, quality: 72, maxSide: 2560 },
   strong: { crf: 32, height: 720, kbps: 96, quality: 60, maxSide: 1920 },
@@ -187,9 +197,9 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
 function simplePlan(settings: ConversionSettings): ResolvedSettings {
   const compress = settings.task === "compress";
   const bySize = compress && settings.compressBy === "size";
-  const level = compress ? STRENGTHS[settings.strength] : PRESETS[settings.preset];
+  const level = compress ? STRENGTH_LEVELS[settings.strength] : PRESET_LEVELS[settings.preset];
   // Photos have no size target: compressing by size gives them medium compression.
-  const imageLevel = bySize ? STRENGTHS.medium : level;
+  const imageLevel = bySize ? STRENGTH_LEVELS.medium : level;
   return {
     trimStart: 0,
     trimEnd: 0,

@@ -4,7 +4,15 @@
 import { isRecord, parseRecord } from "../json-record";
 import type { TextStore } from "../text-store";
 import {
+  COMPRESS_BY,
   DEFAULT_SETTINGS,
+  MODES,
+  PRESETS,
+  RATE_MODES,
+  SOUND_MODES,
+  STRENGTHS,
+  TASKS,
+  VIDEO_CODECS,
   type AudioSettings,
   type ConversionSettings,
   type ImageSettings,
@@ -23,19 +31,19 @@ const orNull =
   (value) =>
     value === null || check(value);
 const oneOf =
-  (...choices: string[]): Check =>
+  (choices: readonly string[]): Check =>
   (value) =>
     typeof value === "string" && choices.includes(value);
 // Groups are merged key by key on their own, never taken whole.
 const isGroup: Check = () => false;
 
 const TOP: Checks<ConversionSettings> = {
-  mode: oneOf("simple", "advanced"),
-  task: oneOf("convert", "compress"),
+  mode: oneOf(MODES),
+  task: oneOf(TASKS),
   formats: isGroup,
-  preset: oneOf("best", "balanced", "small"),
-  compressBy: oneOf("strength", "size"),
-  strength: oneOf("light", "medium", "strong"),
+  preset: oneOf(PRESETS),
+  compressBy: oneOf(COMPRESS_BY),
+  strength: oneOf(STRENGTHS),
   compressMb: isNumber,
   video: isGroup,
   audio: isGroup,
@@ -53,13 +61,13 @@ const FORMATS: Checks<KindFormats> = { video: isText, audio: isText, image: isTe
 
 const VIDEO: Checks<VideoSettings> = {
   format: isText,
-  codec: oneOf("auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"),
-  rate: oneOf("quality", "size"),
+  codec: oneOf(VIDEO_CODECS),
+  rate: oneOf(RATE_MODES),
   crf: isNumber,
   targetMb: isNumber,
   height: isNumber,
   fps: isNumber,
-  audio: oneOf("auto", "copy", "none"),
+  audio: oneOf(SOUND_MODES),
   audioKbps: isNumber,
 };
 

@@ -1,7 +1,8 @@
 // What the settings panel shows for a settings record: which blocks and rows appear, which
 // sections start open, and the small texts that depend on the values.
 import type { HardwareEncoders } from "../conversion/args";
-import { FEATURED_FORMATS, KINDS, WRITABLE, isLossless, type FeaturedFormat, type Kind } from "../conversion/formats";
+import { FEATURED_FORMATS, KINDS, WRITABLE, type FeaturedFormat, type Kind } from "../conversion/formats";
+import { isLossless } from "../conversion/lossless-sound";
 import { codecChoices, type VideoCodec, type VideoSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
 

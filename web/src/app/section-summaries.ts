@@ -1,5 +1,6 @@
 // The one-line summaries beside the titles of the advanced view's sections.
-import { CODEC_LABELS, WRITABLE, isLossless } from "../conversion/formats";
+import { CODEC_LABELS, WRITABLE } from "../conversion/formats";
+import { isLossless } from "../conversion/lossless-sound";
 import type { AudioSettings, ConversionSettings, ImageSettings, VideoSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
 import { codecInEffect, formatDisplay, hasImageQuality, isAnimation, takesAim } from "./panel-rules";

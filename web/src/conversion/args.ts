@@ -6,9 +6,9 @@ import {
   audioEncoderOf,
   canonicalExt,
   defaultVideoCodec,
-  isLossless,
   kindOf,
 } from "./formats";
+import { isLossless } from "./lossless-sound";
 import { clamp, decimal, roundHalfUp } from "./numbers";
 import { imageQualityArgs, videoQualityArgs } from "./quality-scales";
 import type {

@@ -103,11 +103,6 @@ export const AUDIO_ENCODERS: Readonly<Record<string, string>> = {
   mxf: "pcm_s16le",
 };
 
-/** Containers whose sound is uncompressed or lossless: no audio bitrate applies to them. */
-const LOSSLESS: readonly string[] = [
-  "wav", "flac", "aiff", "wv", "tta", "caf", "au", "w64", "mxf",
-];
-
 /** Target used when a source's own format cannot be written. */
 export const DEFAULT_TARGETS: Readonly<Record<Kind, string>> = {
   video: "mp4",
@@ -269,8 +264,4 @@ export function defaultVideoCodec(container: string): string {
 
 export function audioEncoderOf(container: string): string {
   return AUDIO_ENCODERS[container] ?? "aac";
-}
-
-export function isLossless(container: string): boolean {
-  return LOSSLESS.includes(container);
 }

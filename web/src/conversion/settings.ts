@@ -8,6 +8,7 @@ import {
   kindOf,
   type Kind,
 } from "./formats";
+import { becomesMp3 } from "./lossless-sound";
 import { roundHalfUp } from "./numbers";
 
 // The values each choice can take; the stored settings are checked against the same lists.
@@ -165,11 +166,6 @@ const CODEC_CHOICES: Readonly<Record<string, readonly VideoCodec[]>> = {
 };
 const OTHER_CODEC_CHOICES: readonly VideoCodec[] = ["auto", "copy"];
 
-/** Uncompressed or lossless audio, which the choice `smaller` turns into MP3. */
-const SHRINK_TO_MP3: readonly string[] = [
-  "wav", "aiff", "au", "w64", "flac", "wv", "tta", "caf", "alac", "aifc", "dsf", "dff", "ape",
-];
-
 export function codecChoices(videoFormat: string): readonly VideoCodec[] {
   return CODEC_CHOICES[videoFormat] ?? OTHER_CODEC_CHOICES;
 }
@@ -233,7 +229,7 @@ function simplePlan(settings: ConversionSettings): ResolvedSettings {
 
 /** The target extension for a format choice (which may be `same` or `smaller`) and a source. */
 export function resolveTarget(choice: string, sourceExt: string): string {
-  if (choice === "smaller" && SHRINK_TO_MP3.includes(canonicalExt(sourceExt))) return "mp3";
+  if (choice === "smaller" && becomesMp3(canonicalExt(sourceExt))) return "mp3";
   if (choice !== "same" && choice !== "smaller") return choice;
   if (sourceExt === "gif") return "mp4";
   if (isWritable(sourceExt)) return sourceExt;

@@ -20,13 +20,13 @@ import {
   audioEncoderOf,
   canonicalExt,
   folderNameOf,
-  isLossless,
   kindOf,
   type Kind,
 } from "./formats";
 import type { ProbeRecord } from "./run";
 import { formatTime, planFormats, resolveTarget, type ResolvedSettings } from "./settings";
-import { BYTES_PER_KBIT, losslessKbps, predictedVideoKbps } from "./size-model";
+import { isLossless, losslessKbps } from "./lossless-sound";
+import { BYTES_PER_KBIT, predictedVideoKbps } from "./size-model";
 import { roundHalfUp } from "./numbers";
 
 export interface SummaryRow {

@@ -1,7 +1,6 @@
 // The main window's state and everything the user can do in it. Views render this state and call
 // these actions; nothing here draws.
-import type { HardwareEncoders } from "../conversion/args";
-import { detectEncoders, noEncoders, type Platform } from "../conversion/encoders";
+import { detectEncoders, noEncoders, type HardwareEncoders, type Platform } from "../conversion/encoders";
 import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
 import { createQueue, type Queue } from "../conversion/queue";
 import { pendingItems } from "../conversion/queue-items";

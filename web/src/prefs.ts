@@ -1,4 +1,6 @@
 import { applyLanguage } from "./i18n/current";
+import { parseRecord } from "./json-record";
+import type { TextStore } from "./text-store";
 
 /**
  * The user's choices that are not about conversions. Stored values are taken as they are, so a
@@ -9,12 +11,6 @@ export interface Prefs {
   usageStats: boolean;
   errorReports: boolean;
   [field: string]: unknown;
-}
-
-/** A persistent store of texts by key: the web view's local storage in the app. */
-export interface TextStore {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
 }
 
 const PREFS_KEY = "prefs";
@@ -28,7 +24,7 @@ export const DEFAULT_PREFS: Readonly<Prefs> = {
 
 /** Reads the stored record; anything missing takes its default, an unreadable text gives the defaults. */
 export function loadPrefs(store: TextStore): Prefs {
-  return { ...DEFAULT_PREFS, ...storedFields(readText(store)) };
+  return { ...DEFAULT_PREFS, ...parseRecord(readText(store) ?? "{}") };
 }
 
 /**
@@ -45,19 +41,6 @@ export function changePrefs(
   writeText(store, JSON.stringify(merged));
   applyLanguage(merged.language, tags);
   return merged;
-}
-
-function storedFields(text: string | null): Record<string, unknown> {
-  try {
-    const parsed: unknown = JSON.parse(text ?? "{}");
-    return isPlainObject(parsed) ? parsed : {};
-  } catch {
-    return {};
-  }
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function readText(store: TextStore): string | null {

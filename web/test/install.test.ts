@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installErrorMessage, installPercent, installProgressText, mebibytes } from "../src/conversion/install";
 import { installFfmpeg } from "../src/host/install";
-import type { InstallProgress } from "../src/host/types";
+import type { InstallProgress } from "../src/conversion/engine-host";
 
 const MIB = 1024 * 1024;
 const REACH = "Couldn't reach the download server. Check your internet connection and try again.";

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { applyLanguage, currentLanguage } from "../src/i18n/current";
-import { DEFAULT_PREFS, changePrefs, loadPrefs, type TextStore } from "../src/prefs";
+import { DEFAULT_PREFS, changePrefs, loadPrefs } from "../src/prefs";
+import type { TextStore } from "../src/text-store";
 
 // A store of texts like local storage, counting writes so that one change can be shown to be one write.
 class MapStore implements TextStore {

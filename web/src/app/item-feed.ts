@@ -2,7 +2,8 @@
 // telling the whole list about it would redraw every row, so such changes reach only the views
 // that listen to that item (its row, the details panel), while items added, removed or changing
 // state and the run's position reach the listeners of the list's shape.
-import type { QueueItem, QueueState } from "../conversion/queue";
+import type { QueueState } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 import type { Store } from "../conversion/store";
 
 export interface Change {

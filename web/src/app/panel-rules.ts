@@ -1,7 +1,10 @@
 // What the settings panel shows for a settings record: which blocks and rows appear, which
 // sections start open, and the small texts that depend on the values.
-import type { HardwareEncoders } from "../conversion/args";
-import { FEATURED_FORMATS, KINDS, WRITABLE, isLossless, type FeaturedFormat, type Kind } from "../conversion/formats";
+import type { HardwareEncoders } from "../conversion/encoders";
+import { FEATURED_FORMATS, KINDS, WRITABLE, type FeaturedFormat, type Kind } from "../conversion/formats";
+import { isLossless } from "../conversion/lossless-sound";
+import { FIXED_QUALITY_CODECS } from "../conversion/output-plan";
+import { takesImageQuality } from "../conversion/quality-scales";
 import { codecChoices, type VideoCodec, type VideoSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
 
@@ -34,8 +37,6 @@ export function megabytesFrom(text: string): number {
   return Number.isFinite(value) && value >= 1 ? value : 1;
 }
 
-// Codecs that copy the stream or fix its quality themselves, so no quality or size aim applies.
-const UNAIMED: readonly VideoCodec[] = ["copy", "prores", "ffv1"];
 const ANIMATIONS: readonly string[] = ["gif", "apng"];
 
 /** The video codec in effect: the stored one when the format allows it, else automatic. */
@@ -43,8 +44,9 @@ export function codecInEffect(video: VideoSettings): VideoCodec {
   return codecChoices(video.format).includes(video.codec) ? video.codec : "auto";
 }
 
+/** Whether a quality or size aim applies: not to a copied stream, nor to a codec that sets its own size. */
 export function takesAim(codec: VideoCodec): boolean {
-  return !UNAIMED.includes(codec);
+  return codec !== "copy" && !FIXED_QUALITY_CODECS.includes(codec);
 }
 
 export function isAnimation(format: string): boolean {
@@ -85,9 +87,9 @@ export function hardwareEncoderFor(codec: VideoCodec, encoders: HardwareEncoders
   return null;
 }
 
-/** Whether the image quality applies to an image format. */
+/** Whether the image quality applies to an image format choice. */
 export function hasImageQuality(format: string): boolean {
-  return ["jpg", "webp", "avif", "jxl", "same"].includes(format);
+  return format === "same" || takesImageQuality(format);
 }
 
 /** The example name under the name ending: clip.mov saved with the ending and video format. */

@@ -1,11 +1,10 @@
 // The one-line summaries beside the titles of the advanced view's sections.
-import { CODEC_LABELS, WRITABLE, isLossless } from "../conversion/formats";
+import { CODEC_LABELS, WRITABLE } from "../conversion/formats";
+import { isLossless } from "../conversion/lossless-sound";
+import { ANIMATION_FPS } from "../conversion/output-plan";
 import type { AudioSettings, ConversionSettings, ImageSettings, VideoSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
 import { codecInEffect, formatDisplay, hasImageQuality, isAnimation, takesAim } from "./panel-rules";
-
-/** Frame rate of an animation whose rate is kept. */
-const ANIMATION_FPS = 12;
 
 export function videoSummary(video: VideoSettings): string {
   const format = formatDisplay(video.format);

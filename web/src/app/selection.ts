@@ -1,6 +1,6 @@
 // The file list's selection rules. A selection is a set of item ids; these functions never change
 // the set they are given.
-import type { QueueItem } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 
 export type Selection = ReadonlySet<string>;
 

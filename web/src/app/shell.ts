@@ -1,6 +1,6 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The app's own is made from the host modules.
-import type { TextStore } from "../prefs";
+import type { TextStore } from "../text-store";
 import { appLinks, appVersion, setWindowTitle, type AppLinks } from "../host/app";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
@@ -15,7 +15,7 @@ import {
   type UpdateProgress,
   type UpdateRecord,
 } from "../host/updater";
-import type { EngineHost, EngineStatus, InstallProgress } from "../host/types";
+import type { EngineHost, EngineStatus, InstallProgress } from "../conversion/engine-host";
 import type { Post } from "../service/feedback";
 
 // The application updater's three calls.

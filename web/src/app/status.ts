@@ -1,6 +1,7 @@
 // What a row's status cell shows for an item in each state, as plain data for the view.
-import type { QueueItem } from "../conversion/queue";
-import { sizeChangeText, sizeText, type Summary } from "../conversion/summary";
+import type { QueueItem } from "../conversion/queue-items";
+import { sizeChangeText, sizeText } from "../conversion/size-text";
+import type { Summary } from "../conversion/summary";
 import { t } from "../i18n/translate";
 
 export type Status =

@@ -1,8 +1,8 @@
 // Output summaries for the list, computed once per item and kept while nothing they depend on
 // changes: the item's name, extension and probe, the plan, the hardware encoders and the language.
 // Progress and state changes reuse the summary already made, so a running row redraws cheaply.
-import type { HardwareEncoders } from "../conversion/args";
-import type { QueueItem } from "../conversion/queue";
+import type { HardwareEncoders } from "../conversion/encoders";
+import type { QueueItem } from "../conversion/queue-items";
 import type { ResolvedSettings } from "../conversion/settings";
 import { summarize, type Summary } from "../conversion/summary";
 

@@ -1,26 +1,26 @@
 // The main window's state and everything the user can do in it. Views render this state and call
 // these actions; nothing here draws.
-import type { HardwareEncoders } from "../conversion/args";
-import { detectEncoders, noEncoders, type Platform } from "../conversion/encoders";
+import { detectEncoders, noEncoders, type HardwareEncoders, type Platform } from "../conversion/encoders";
 import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
-import { createQueue, pendingItems, type Queue } from "../conversion/queue";
+import { createQueue, type Queue } from "../conversion/queue";
+import { pendingItems } from "../conversion/queue-items";
 import {
-  loadSettings,
   modeLabel,
   planFormats,
   resolvePlan,
-  saveSettings,
   type ConversionSettings,
   type ResolvedSettings,
 } from "../conversion/settings";
+import { loadSettings, saveSettings } from "../conversion/stored-settings";
 import { createStore, type Store } from "../conversion/store";
+import type { InstallProgress } from "../conversion/engine-host";
 import type { DragEvent } from "../host/drops";
-import type { InstallProgress } from "../host/types";
 import { applyLanguage, currentLanguage } from "../i18n/current";
 import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
-import { changePrefs, loadPrefs, type Prefs, type TextStore } from "../prefs";
+import { changePrefs, loadPrefs, type Prefs } from "../prefs";
+import type { TextStore } from "../text-store";
 import { createAppReporting } from "../service/app-reporting";
 import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
 import { systemDetails } from "../service/system-details";
@@ -32,7 +32,6 @@ import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Sele
 import type { Shell, Updater } from "./shell";
 
 export type EngineState = "checking" | "missing" | "ready";
-export type { FeedbackType };
 
 /** What the feedback dialog was opened for: a type, and the scrubbed error of a failed row. */
 export interface FeedbackRequest {

@@ -1,8 +1,13 @@
 // Finds which hardware video encoders work on this computer by encoding a short test pattern
 // with each candidate. Runs once per program start; the pair it finds lives in memory only.
-import type { EngineHost } from "../host/types";
-import type { HardwareEncoders } from "./args";
+import type { EngineHost } from "./engine-host";
 import { runEngine } from "./run";
+
+/** Detected hardware video encoders; null where none works (or detection has not finished). */
+export interface HardwareEncoders {
+  h264: string | null;
+  hevc: string | null;
+}
 
 export type Platform = "macos" | "windows" | "linux";
 

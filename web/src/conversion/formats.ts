@@ -3,9 +3,8 @@
 // summaries share. Pure data plus a few pure lookups.
 import { mark } from "../i18n/translate";
 
-export type Kind = "video" | "audio" | "image";
-
-export const KINDS: readonly Kind[] = ["video", "audio", "image"];
+export const KINDS = ["video", "audio", "image"] as const;
+export type Kind = (typeof KINDS)[number];
 
 /** Formats the program can write, per kind, in the order they are offered. */
 export const WRITABLE: Readonly<Record<Kind, readonly string[]>> = {
@@ -103,11 +102,6 @@ export const AUDIO_ENCODERS: Readonly<Record<string, string>> = {
   vob: "ac3",
   mxf: "pcm_s16le",
 };
-
-/** Containers whose sound is uncompressed or lossless: no audio bitrate applies to them. */
-const LOSSLESS: readonly string[] = [
-  "wav", "flac", "aiff", "wv", "tta", "caf", "au", "w64", "mxf",
-];
 
 /** Target used when a source's own format cannot be written. */
 export const DEFAULT_TARGETS: Readonly<Record<Kind, string>> = {
@@ -270,8 +264,4 @@ export function defaultVideoCodec(container: string): string {
 
 export function audioEncoderOf(container: string): string {
   return AUDIO_ENCODERS[container] ?? "aac";
-}
-
-export function isLossless(container: string): boolean {
-  return LOSSLESS.includes(container);
 }

@@ -1,7 +1,7 @@
 // What the engine setup screen and the engine update link show while the engine installs: the
 // progress as a per cent and a line of text, and the message for a failed install.
 import { t } from "../i18n/translate";
-import type { InstallProgress } from "../host/types";
+import type { InstallProgress } from "./engine-host";
 import { roundHalfUp } from "./numbers";
 
 const MIB = 1024 * 1024;

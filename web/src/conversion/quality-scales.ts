@@ -59,7 +59,7 @@ export function videoQualityArgs(encoder: string, q: number): string[] {
   return scale(q);
 }
 
-/** Per image format; formats not listed take the encoder the output extension implies. */
+/** Image formats whose encoder takes the quality number. */
 const IMAGE_SCALES: Readonly<Record<string, Scale>> = {
   jpg: (q) => ["-q:v", decimal(roundHalfUp(2 + ((100 - q) * 29) / 100))],
   webp: (q) => ["-c:v", "libwebp", "-quality", decimal(q)],
@@ -69,10 +69,23 @@ const IMAGE_SCALES: Readonly<Record<string, Scale>> = {
   ],
   // The distance always carries one decimal: 1.5, 4.0.
   jxl: (q) => ["-c:v", "libjxl", "-distance", (roundHalfUp(100 - q) / 10).toFixed(1)],
-  jp2: () => ["-c:v", "libopenjpeg"],
-  tiff: () => ["-compression_algo", "deflate"],
 };
 
-export function imageQualityArgs(format: string, q: number): string[] {
+/**
+ * The other formats are written without loss. These need arguments of their own; the rest take
+ * the encoder the output extension implies.
+ */
+const LOSSLESS_IMAGE_ARGS: Readonly<Record<string, readonly string[]>> = {
+  jp2: ["-c:v", "libopenjpeg"],
+  tiff: ["-compression_algo", "deflate"],
+};
+
+export function takesImageQuality(format: string): boolean {
+  return Object.hasOwn(IMAGE_SCALES, format);
+}
+
+/** The encoder arguments of an image format; `q` is null for a format written without loss. */
+export function imageQualityArgs(format: string, q: number | null): string[] {
+  if (q === null) return [...(LOSSLESS_IMAGE_ARGS[format] ?? [])];
   return IMAGE_SCALES[format]?.(q) ?? [];
 }

@@ -1,7 +1,8 @@
 // The file list and its conversion run. All state lives in one store; every change to an item
 // is applied by id to the latest list, so updates for an item removed meanwhile are dropped.
-import type { EngineHost } from "../host/types";
-import { buildArgs, keptSeconds, type HardwareEncoders } from "./args";
+import type { EngineHost } from "./engine-host";
+import { buildArgs } from "./args";
+import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
 import { itemsFor, pendingItems, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
@@ -22,12 +23,10 @@ import {
   type ConversionSettings,
   type ResolvedSettings,
 } from "./settings";
-import { lowerPlan, sizeGoal } from "./size-goal";
+import { keptSeconds, planOutput } from "./output-plan";
+import { lowerPlan } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
-
-export { pendingItems, skipNotice, type ItemState, type QueueItem } from "./queue-items";
-export { detailText, scrubError } from "./report-texts";
 
 export interface RunPosition {
   // 1-based: the items finished so far in this run, plus the one under way.
@@ -295,7 +294,9 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     first: Written,
   ): Promise<Written & { over: boolean }> {
     const probe = find(item.id)?.probe;
-    const goal = sizeGoal({ from: item.from, to: target, duration: probe?.duration ?? 0 }, run.plan);
+    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0 };
+    const { encoders, plan: settings } = run;
+    const { goal } = planOutput({ from: item.from, to: target, settings, encoders, source });
     if (goal === null || first.size <= goal) return { ...first, over: false };
     let best = first;
     let last = first;

@@ -1,6 +1,7 @@
 // The front end's layer over engine runs: one line listener per job, the media probe, the
 // progress parser and the conversion call. Every process goes through the host it is given.
-import type { EngineHost, RunResult } from "../host/types";
+import { isRecord, parseRecord } from "../json-record";
+import type { EngineHost, RunResult } from "./engine-host";
 
 export type Program = "ffmpeg" | "ffprobe";
 
@@ -78,20 +79,10 @@ export async function probeFile(host: EngineHost, path: string): Promise<ProbeRe
   }
 }
 
-interface ProbeJson {
-  format?: Record<string, unknown>;
-  streams?: Record<string, unknown>[];
-}
-
 function probeRecordOf(stdout: string): ProbeRecord {
-  let parsed: unknown;
-  try {
-    parsed = stdout.trim() === "" ? {} : JSON.parse(stdout);
-  } catch {
-    return { ...unknownProbe };
-  }
-  if (!isRecord(parsed)) return { ...unknownProbe };
-  const { format, streams } = parsed as ProbeJson;
+  const parsed = stdout.trim() === "" ? {} : parseRecord(stdout);
+  if (parsed === null) return { ...unknownProbe };
+  const { format, streams } = parsed;
   const fields = isRecord(format) ? format : {};
   const list = Array.isArray(streams) ? streams.filter(isRecord) : [];
   const video = list.find((stream) => stream.codec_type === "video");
@@ -105,10 +96,6 @@ function probeRecordOf(stdout: string): ProbeRecord {
     video: textOrNull(video?.codec_name),
     audio: textOrNull(audio?.codec_name),
   };
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 // The engine writes "12.345000"; only the leading decimal number counts.

@@ -1,6 +1,5 @@
-// The user's conversion choices: the stored settings record, how it is loaded and saved, how the
-// simple and advanced modes reduce to one set of resolved settings, and which extension each
-// file becomes.
+// The user's conversion choices: the settings record and its defaults, how the simple and
+// advanced modes reduce to one set of resolved settings, and which extension each file becomes.
 import {
   DEFAULT_TARGETS,
   WRITABLE,
@@ -9,20 +8,27 @@ import {
   kindOf,
   type Kind,
 } from "./formats";
-import type { TextStore } from "../prefs";
-import { readStoredSettings } from "./stored-settings";
+import { becomesMp3 } from "./lossless-sound";
 import { roundHalfUp } from "./numbers";
 
-export type { TextStore };
+// The values each choice can take; the stored settings are checked against the same lists.
+export const MODES = ["simple", "advanced"] as const;
+export const TASKS = ["convert", "compress"] as const;
+export const PRESETS = ["best", "balanced", "small"] as const;
+export const COMPRESS_BY = ["strength", "size"] as const;
+export const STRENGTHS = ["light", "medium", "strong"] as const;
+export const VIDEO_CODECS = ["auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"] as const;
+export const RATE_MODES = ["quality", "size"] as const;
+export const SOUND_MODES = ["auto", "copy", "none"] as const;
 
-export type Mode = "simple" | "advanced";
-export type Task = "convert" | "compress";
-export type Preset = "best" | "balanced" | "small";
-export type CompressBy = "strength" | "size";
-export type Strength = "light" | "medium" | "strong";
-export type VideoCodec = "auto" | "h264" | "hevc" | "vp9" | "av1" | "prores" | "ffv1" | "copy";
-export type RateMode = "quality" | "size";
-export type SoundMode = "auto" | "copy" | "none";
+export type Mode = (typeof MODES)[number];
+export type Task = (typeof TASKS)[number];
+export type Preset = (typeof PRESETS)[number];
+export type CompressBy = (typeof COMPRESS_BY)[number];
+export type Strength = (typeof STRENGTHS)[number];
+export type VideoCodec = (typeof VIDEO_CODECS)[number];
+export type RateMode = (typeof RATE_MODES)[number];
+export type SoundMode = (typeof SOUND_MODES)[number];
 
 export interface VideoSettings {
   /** A writable extension of any kind, or `same`. */
@@ -132,13 +138,13 @@ export interface QualityLevel {
   maxSide: number;
 }
 
-const PRESETS: Readonly<Record<Preset, QualityLevel>> = {
+const PRESET_LEVELS: Readonly<Record<Preset, QualityLevel>> = {
   best: { crf: 19, height: 0, kbps: 256, quality: 92, maxSide: 0 },
   balanced: { crf: 23, height: 0, kbps: 192, quality: 85, maxSide: 0 },
   small: { crf: 28, height: 1080, kbps: 128, quality: 75, maxSide: 2560 },
 };
 
-const STRENGTHS: Readonly<Record<Strength, QualityLevel>> = {
+const STRENGTH_LEVELS: Readonly<Record<Strength, QualityLevel>> = {
   light: { crf: 25, height: 0, kbps: 160, quality: 82, maxSide: 0 },
   medium: { crf: 28, height: 1080, kbps: 128, quality: 72, maxSide: 2560 },
   strong: { crf: 32, height: 720, kbps: 96, quality: 60, maxSide: 1920 },
@@ -159,22 +165,6 @@ const CODEC_CHOICES: Readonly<Record<string, readonly VideoCodec[]>> = {
   apng: ["auto"],
 };
 const OTHER_CODEC_CHOICES: readonly VideoCodec[] = ["auto", "copy"];
-
-/** Uncompressed or lossless audio, which the choice `smaller` turns into MP3. */
-const SHRINK_TO_MP3: readonly string[] = [
-  "wav", "aiff", "au", "w64", "flac", "wv", "tta", "caf", "alac", "aifc", "dsf", "dff", "ape",
-];
-
-const SETTINGS_KEY = "settings";
-
-/** The stored settings over the defaults; broken or earlier-layout text gives the defaults. */
-export function loadSettings(store: TextStore): ConversionSettings {
-  return readStoredSettings(store.getItem(SETTINGS_KEY), DEFAULT_SETTINGS);
-}
-
-export function saveSettings(store: TextStore, settings: ConversionSettings): void {
-  store.setItem(SETTINGS_KEY, JSON.stringify(settings));
-}
 
 export function codecChoices(videoFormat: string): readonly VideoCodec[] {
   return CODEC_CHOICES[videoFormat] ?? OTHER_CODEC_CHOICES;
@@ -203,9 +193,9 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
 function simplePlan(settings: ConversionSettings): ResolvedSettings {
   const compress = settings.task === "compress";
   const bySize = compress && settings.compressBy === "size";
-  const level = compress ? STRENGTHS[settings.strength] : PRESETS[settings.preset];
+  const level = compress ? STRENGTH_LEVELS[settings.strength] : PRESET_LEVELS[settings.preset];
   // Photos have no size target: compressing by size gives them medium compression.
-  const imageLevel = bySize ? STRENGTHS.medium : level;
+  const imageLevel = bySize ? STRENGTH_LEVELS.medium : level;
   return {
     trimStart: 0,
     trimEnd: 0,
@@ -239,7 +229,7 @@ function simplePlan(settings: ConversionSettings): ResolvedSettings {
 
 /** The target extension for a format choice (which may be `same` or `smaller`) and a source. */
 export function resolveTarget(choice: string, sourceExt: string): string {
-  if (choice === "smaller" && SHRINK_TO_MP3.includes(canonicalExt(sourceExt))) return "mp3";
+  if (choice === "smaller" && becomesMp3(canonicalExt(sourceExt))) return "mp3";
   if (choice !== "same" && choice !== "smaller") return choice;
   if (sourceExt === "gif") return "mp4";
   if (isWritable(sourceExt)) return sourceExt;

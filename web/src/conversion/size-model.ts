@@ -1,5 +1,5 @@
 // The size model behind the estimates: how many kbit/s a video encoder is expected to spend on a
-// picture, and what lossless sound costs.
+// picture.
 
 // kbit/s of H.264 at quality 23 for a 1920×1080 picture.
 const BASE_KBPS = 4500;
@@ -24,18 +24,6 @@ const CODEC_FACTORS: Readonly<Record<string, number>> = {
 };
 const OTHER_CODEC_FACTOR = 1.5;
 
-const LOSSLESS_KBPS: Readonly<Record<string, number>> = {
-  wav: 1411,
-  au: 1411,
-  w64: 1411,
-  aiff: 1411,
-  mxf: 1411,
-  flac: 850,
-  wv: 850,
-  tta: 850,
-  caf: 850,
-};
-
 // Bytes per second of one kbit/s.
 export const BYTES_PER_KBIT = 125;
 
@@ -53,9 +41,4 @@ export function predictedVideoKbps(
     (CODEC_FACTORS[codecKey] ?? OTHER_CODEC_FACTOR) *
     (hardware ? HARDWARE_FACTOR : 1)
   );
-}
-
-// The sound rate of a lossless container, at CD quality for uncompressed ones.
-export function losslessKbps(container: string): number {
-  return LOSSLESS_KBPS[container] ?? 0;
 }

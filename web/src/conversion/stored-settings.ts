@@ -1,12 +1,23 @@
-// Reads the stored settings text back into a settings record. The text may come from an earlier
+// Saves the settings record as a text and reads it back. The text may come from an earlier
 // version or a hand edit, so every key is checked: a value of the right type is taken as it is
 // (even outside the offered range), anything else falls back to the default.
-import type {
-  AudioSettings,
-  ConversionSettings,
-  ImageSettings,
-  KindFormats,
-  VideoSettings,
+import { isRecord, parseRecord } from "../json-record";
+import type { TextStore } from "../text-store";
+import {
+  COMPRESS_BY,
+  DEFAULT_SETTINGS,
+  MODES,
+  PRESETS,
+  RATE_MODES,
+  SOUND_MODES,
+  STRENGTHS,
+  TASKS,
+  VIDEO_CODECS,
+  type AudioSettings,
+  type ConversionSettings,
+  type ImageSettings,
+  type KindFormats,
+  type VideoSettings,
 } from "./settings";
 
 type Check = (value: unknown) => boolean;
@@ -20,19 +31,19 @@ const orNull =
   (value) =>
     value === null || check(value);
 const oneOf =
-  (...choices: string[]): Check =>
+  (choices: readonly string[]): Check =>
   (value) =>
     typeof value === "string" && choices.includes(value);
 // Groups are merged key by key on their own, never taken whole.
 const isGroup: Check = () => false;
 
 const TOP: Checks<ConversionSettings> = {
-  mode: oneOf("simple", "advanced"),
-  task: oneOf("convert", "compress"),
+  mode: oneOf(MODES),
+  task: oneOf(TASKS),
   formats: isGroup,
-  preset: oneOf("best", "balanced", "small"),
-  compressBy: oneOf("strength", "size"),
-  strength: oneOf("light", "medium", "strong"),
+  preset: oneOf(PRESETS),
+  compressBy: oneOf(COMPRESS_BY),
+  strength: oneOf(STRENGTHS),
   compressMb: isNumber,
   video: isGroup,
   audio: isGroup,
@@ -50,13 +61,13 @@ const FORMATS: Checks<KindFormats> = { video: isText, audio: isText, image: isTe
 
 const VIDEO: Checks<VideoSettings> = {
   format: isText,
-  codec: oneOf("auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"),
-  rate: oneOf("quality", "size"),
+  codec: oneOf(VIDEO_CODECS),
+  rate: oneOf(RATE_MODES),
   crf: isNumber,
   targetMb: isNumber,
   height: isNumber,
   fps: isNumber,
-  audio: oneOf("auto", "copy", "none"),
+  audio: oneOf(SOUND_MODES),
   audioKbps: isNumber,
 };
 
@@ -67,35 +78,24 @@ const IMAGE: Checks<ImageSettings> = { format: isText, quality: isNumber, maxSid
 // Top-level keys of the first stored layout; such a record is dropped as a whole.
 const EARLIER_LAYOUT_KEYS = ["videoCodec", "format"];
 
-export function readStoredSettings(
-  text: string | null,
-  defaults: Readonly<ConversionSettings>,
-): ConversionSettings {
-  const stored = parseRecord(text ?? "{}");
+const SETTINGS_KEY = "settings";
+
+/** The stored settings over the defaults; broken or earlier-layout text gives the defaults. */
+export function loadSettings(store: TextStore): ConversionSettings {
+  const stored = parseRecord(store.getItem(SETTINGS_KEY) ?? "{}");
   const usable = stored !== null && !EARLIER_LAYOUT_KEYS.some((key) => key in stored);
   const from = usable ? stored : {};
   return {
-    ...overlay(defaults, from, TOP),
-    formats: overlay(defaults.formats, from.formats, FORMATS),
-    video: overlay(defaults.video, from.video, VIDEO),
-    audio: overlay(defaults.audio, from.audio, AUDIO),
-    image: overlay(defaults.image, from.image, IMAGE),
+    ...overlay(DEFAULT_SETTINGS, from, TOP),
+    formats: overlay(DEFAULT_SETTINGS.formats, from.formats, FORMATS),
+    video: overlay(DEFAULT_SETTINGS.video, from.video, VIDEO),
+    audio: overlay(DEFAULT_SETTINGS.audio, from.audio, AUDIO),
+    image: overlay(DEFAULT_SETTINGS.image, from.image, IMAGE),
   };
 }
 
-type JsonRecord = Record<string, unknown>;
-
-function isRecord(value: unknown): value is JsonRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-function parseRecord(text: string): JsonRecord | null {
-  try {
-    const value: unknown = JSON.parse(text);
-    return isRecord(value) ? value : null;
-  } catch {
-    return null;
-  }
+export function saveSettings(store: TextStore, settings: ConversionSettings): void {
+  store.setItem(SETTINGS_KEY, JSON.stringify(settings));
 }
 
 /** The defaults with each stored value laid over them that passes its key's check. */

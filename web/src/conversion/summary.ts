@@ -1,35 +1,22 @@
-// What each file will become, in words and with an expected size, before anything runs. It
-// follows the argument builder closely so that the summary tells the truth about the run.
+// What each file will become, in words and with an expected size, before anything runs. It reads
+// the same output plan as the argument builder, so the summary tells the truth about the run.
 import { mark, t } from "../i18n/translate";
-import {
-  FIXED_QUALITY_CODECS,
-  ICO_SIDE,
-  audioKbpsFor,
-  keptSeconds,
-  sentAudioKbps,
-  videoCodecKey,
-  videoEncoder,
-  videoKbpsFor,
-  type HardwareEncoders,
-} from "./args";
-import { encoderLabel, noEncoders } from "./encoders";
+import { encoderLabel, noEncoders, type HardwareEncoders } from "./encoders";
 import { cleanNameEnding } from "./name-ending";
+import { CODEC_LABELS, WRITABLE, canonicalExt, folderNameOf, kindOf, type Kind } from "./formats";
 import {
-  CODEC_LABELS,
-  WRITABLE,
-  audioEncoderOf,
-  canonicalExt,
-  folderNameOf,
-  isLossless,
-  kindOf,
-  type Kind,
-} from "./formats";
+  planOutput,
+  type AnimationOutput,
+  type OutputPlan,
+  type SoundOutput,
+  type SoundPlan,
+  type StillOutput,
+  type VideoOutput,
+} from "./output-plan";
 import type { ProbeRecord } from "./run";
 import { formatTime, planFormats, resolveTarget, type ResolvedSettings } from "./settings";
-import { BYTES_PER_KBIT, losslessKbps, predictedVideoKbps } from "./size-model";
+import { BYTES_PER_KBIT, predictedVideoKbps } from "./size-model";
 import { roundHalfUp } from "./numbers";
-
-export { sizeChangeText, sizeText } from "./size-text";
 
 export interface SummaryRow {
   label: string;
@@ -62,25 +49,19 @@ export interface SummaryFile {
   probe: ProbeRecord | null;
 }
 
-const BYTES_PER_MB = 1_048_576;
 const COPIED_SOUND_KBPS = 128;
-const LOSSLESS_SOUND_KBPS = 1411;
 const LEAST_VIDEO_KBPS = 100;
-const QUALITY_FORMATS = ["jpg", "webp", "avif", "jxl"];
 const FORMAT_ROWS: readonly [Kind, string][] = [
   ["video", mark("{format} video")],
   ["audio", mark("{format} audio")],
   ["image", mark("{format} image")],
 ];
 
-// Everything a target branch reads.
+// Everything the words for a plan read besides the plan itself.
 interface Context {
   kind: Kind;
-  target: string;
   probe: ProbeRecord | null;
-  plan: ResolvedSettings;
-  encoders: HardwareEncoders;
-  seconds: number;
+  settings: ResolvedSettings;
 }
 
 interface Outcome {
@@ -108,24 +89,39 @@ export function summarize(
       }),
     };
   const { probe } = file;
-  const seconds = probe ? keptSeconds(probe.duration, plan.trimStart, plan.trimEnd) : 0;
-  const context = { kind, target, probe, plan, encoders: encoders ?? noEncoders, seconds };
-  const { rows, estimate } = targetBranch(context);
+  const output = planOutput({
+    from: file.from,
+    to: ext,
+    settings: plan,
+    encoders: encoders ?? noEncoders,
+    source: probe,
+  });
+  const context = { kind, probe, settings: plan };
+  const { rows, estimate } = formWords(output, context);
   return {
     ext,
     fileName: `${outputBase(file.name, plan.suffix)}.${ext}`,
     folder: plan.outDir === null ? null : folderNameOf(plan.outDir),
-    rows: [{ label: t("Format"), value: formatText(target) }, ...partRows(context), ...rows],
+    rows: [
+      { label: t("Format"), value: formatText(target) },
+      ...partRows(output, context),
+      ...rows,
+    ],
     estimate,
   };
 }
 
-function targetBranch(context: Context): Outcome {
-  const { target } = context;
-  if (WRITABLE.image.includes(target)) return imageTarget(context);
-  if (WRITABLE.audio.includes(target)) return audioTarget(context);
-  if (target === "gif" || target === "apng") return animationTarget(context);
-  return videoTarget(context);
+function formWords(output: OutputPlan, context: Context): Outcome {
+  switch (output.form) {
+    case "still":
+      return stillWords(output, context);
+    case "sound":
+      return soundWords(output, context);
+    case "animation":
+      return animationWords(output);
+    case "video":
+      return videoWords(output, context);
+  }
 }
 
 function formatText(target: string): string {
@@ -133,8 +129,8 @@ function formatText(target: string): string {
   return t(found?.[1] ?? "{format} file", { format: target.toUpperCase() });
 }
 
-function partRows({ kind, probe, plan, seconds }: Context): SummaryRow[] {
-  const { trimStart, trimEnd } = plan;
+function partRows({ seconds }: OutputPlan, { kind, probe, settings }: Context): SummaryRow[] {
+  const { trimStart, trimEnd } = settings;
   if (kind === "image" || (trimStart <= 0 && trimEnd <= 0) || !probe || probe.duration <= 0)
     return [];
   const part = t("{start} to {end} ({length})", {
@@ -145,12 +141,11 @@ function partRows({ kind, probe, plan, seconds }: Context): SummaryRow[] {
   return [{ label: t("Part"), value: part }];
 }
 
-function imageTarget({ kind, target, probe, plan }: Context): Outcome {
-  const limit = target === "ico" ? ICO_SIDE : plan.image.maxSide;
+function stillWords({ side, quality }: StillOutput, { kind, probe }: Context): Outcome {
   const parts = [
     kind === "video" ? t("first frame of the video") : "",
-    probe ? pictureSizeText(probe.width, probe.height, limit) : "",
-    QUALITY_FORMATS.includes(target) ? t("quality {n}", { n: plan.image.quality }) : t("lossless"),
+    probe ? pictureSizeText(probe.width, probe.height, side) : "",
+    quality === null ? t("lossless") : t("quality {n}", { n: quality }),
   ];
   return { rows: [{ label: t("Picture"), value: joined(parts) }], estimate: null };
 }
@@ -165,59 +160,44 @@ function pictureSizeText(width: number, height: number, limit: number): string {
   return `${dimensions(width, height)} → ${fitted}`;
 }
 
-function audioTarget({ kind, target, probe, plan, seconds }: Context): Outcome {
-  const chosen =
-    kind === "audio" ? audioKbpsFor(plan.audio, seconds, probe?.kbps ?? 0) : plan.video.audioKbps;
-  const kbps = sentAudioKbps(target, chosen);
-  const lossless = isLossless(target);
-  const label = codecLabel(audioEncoderOf(target));
+function soundWords({ sound, seconds, goal }: SoundOutput, { kind }: Context): Outcome {
+  const label = codecLabel(sound.encoder);
   const rows = [
     ...(kind === "video"
       ? [{ label: t("Video"), value: t("removed, only the sound is kept") }]
       : []),
-    { label: t("Audio"), value: lossless ? label : `${label}, ${kbps} kbps` },
+    { label: t("Audio"), value: sound.lossless ? label : `${label}, ${sound.kbps} kbps` },
   ];
   if (seconds <= 0) return { rows, estimate: null };
-  const rate = lossless ? losslessKbps(target) : kbps;
   return {
     rows,
-    estimate: {
-      bytes: rate * BYTES_PER_KBIT * seconds,
-      target: kind === "audio" && Boolean(plan.audio.targetMb),
-    },
+    estimate: { bytes: sound.kbps * BYTES_PER_KBIT * seconds, target: goal !== null },
   };
 }
 
-function animationTarget({ plan }: Context): Outcome {
-  const { fps, height } = plan.video;
-  const text = t("{fps} fps, up to {height}p, no sound", {
-    fps: fps || 12,
-    height: height || 480,
-  });
+function animationWords({ fps, height }: AnimationOutput): Outcome {
+  const text = t("{fps} fps, up to {height}p, no sound", { fps, height });
   return { rows: [{ label: t("Animation"), value: text }], estimate: null };
 }
 
-function videoTarget({ target, probe, plan, encoders, seconds }: Context): Outcome {
-  const { video } = plan;
-  const key = videoCodecKey(video, target);
-  const copied = key === "copy";
-  const hardware = encoderLabel(videoEncoder(key, encoders, plan.hardware));
-  const size = probe ? outputPicture(probe.width, probe.height, video.height) : null;
-  const videoParts = [
-    copied ? t("unchanged (copied)") : codecLabel(key),
-    hardware ? t("with {encoder}", { encoder: hardware }) : "",
-    !copied && size ? size.text : "",
-    !copied && video.fps > 0 ? `${video.fps} fps` : "",
-  ];
-  const soundKbps = videoSoundKbps(plan, target);
+function videoWords(output: VideoOutput, { probe }: Context): Outcome {
+  const { video, sound, seconds } = output;
+  const hardware = video.copy ? null : encoderLabel(video.encoder);
+  const size = probe && !video.copy ? outputPicture(probe.width, probe.height, video.height) : null;
+  const videoParts = video.copy
+    ? [t("unchanged (copied)")]
+    : [
+        codecLabel(video.codec),
+        hardware ? t("with {encoder}", { encoder: hardware }) : "",
+        size ? size.text : "",
+        video.fps > 0 ? `${video.fps} fps` : "",
+      ];
   const estimate =
-    probe && seconds > 0
-      ? videoEstimate({ key, probe, plan, seconds, soundKbps, size, hardware: hardware !== null })
-      : null;
+    probe && seconds > 0 ? videoEstimate(output, probe, size, hardware !== null) : null;
   return {
     rows: [
       { label: t("Video"), value: joined(videoParts) },
-      { label: t("Audio"), value: videoSoundText(plan, target) },
+      { label: t("Audio"), value: videoSoundText(sound) },
     ],
     estimate,
   };
@@ -241,54 +221,44 @@ function outputPicture(width: number, height: number, limit: number): PictureSiz
   };
 }
 
-function videoSoundText(plan: ResolvedSettings, target: string): string {
-  const { audio, audioKbps } = plan.video;
-  if (audio === "none") return t("removed");
-  if (audio === "copy") return t("unchanged (copied)");
-  const label = codecLabel(audioEncoderOf(target));
-  return `${label}, ${isLossless(target) ? t("lossless") : `${sentAudioKbps(target, audioKbps)} kbps`}`;
+function videoSoundText(sound: SoundPlan): string {
+  if (sound.mode === "none") return t("removed");
+  if (sound.mode === "copy") return t("unchanged (copied)");
+  return `${codecLabel(sound.encoder)}, ${sound.lossless ? t("lossless") : `${sound.kbps} kbps`}`;
 }
 
-function videoSoundKbps(plan: ResolvedSettings, target: string): number {
-  const { audio, audioKbps } = plan.video;
-  if (audio === "none") return 0;
-  if (audio === "copy") return COPIED_SOUND_KBPS;
-  return isLossless(target) ? LOSSLESS_SOUND_KBPS : sentAudioKbps(target, audioKbps);
+// A copied sound's rate is not known before the run; a usual one is assumed.
+function soundKbpsOf(sound: SoundPlan): number {
+  if (sound.mode === "none") return 0;
+  if (sound.mode === "copy") return COPIED_SOUND_KBPS;
+  return sound.kbps;
 }
 
-interface VideoSizeInput {
-  key: string;
-  probe: ProbeRecord;
-  plan: ResolvedSettings;
-  seconds: number;
-  soundKbps: number;
-  size: PictureSize | null;
-  hardware: boolean;
-}
-
-function videoEstimate(input: VideoSizeInput): SizeEstimate | null {
-  const { key, probe, plan, seconds, soundKbps, size, hardware } = input;
-  const { video } = plan;
+function videoEstimate(
+  { video, sound, seconds, goal }: VideoOutput,
+  probe: ProbeRecord,
+  size: PictureSize | null,
+  hardware: boolean,
+): SizeEstimate | null {
+  const soundKbps = soundKbpsOf(sound);
   const bytesAt = (videoKbps: number) => (videoKbps + soundKbps) * BYTES_PER_KBIT * seconds;
-  const fixedQuality = FIXED_QUALITY_CODECS.includes(key);
-  if (video.rate === "size" && key !== "copy" && !fixedQuality) {
-    const kbps = videoKbpsFor(video.targetMb, seconds, soundKbps, probe.kbps);
-    const unlowered = videoKbpsFor(video.targetMb, seconds, soundKbps, 0);
-    return kbps === unlowered
-      ? { bytes: video.targetMb * BYTES_PER_MB, target: true }
-      : { bytes: bytesAt(kbps), target: false };
-  }
-  if (key === "copy") {
+  if (video.copy) {
     if (probe.kbps <= 0) return null;
     return {
       bytes: bytesAt(Math.max(probe.kbps - COPIED_SOUND_KBPS, LEAST_VIDEO_KBPS)),
       target: false,
     };
   }
+  const { rate } = video;
+  if (rate.by === "size") {
+    return goal !== null && !rate.lowered
+      ? { bytes: goal, target: true }
+      : { bytes: bytesAt(rate.kbps), target: false };
+  }
   if (!size) return null;
-  const predicted = predictedVideoKbps(size.width, size.height, video.crf, key, hardware);
+  const predicted = predictedVideoKbps(size.width, size.height, rate.crf, video.codec, hardware);
   const kbps =
-    probe.kbps > 0 && !fixedQuality
+    probe.kbps > 0 && rate.by === "quality"
       ? Math.min(predicted, Math.max(probe.kbps - soundKbps, LEAST_VIDEO_KBPS))
       : predicted;
   return { bytes: bytesAt(kbps), target: false };

@@ -1,6 +1,6 @@
 // The engine host backed by the real bridge.
 import { invoke, listen } from "./bridge";
-import type { EngineHost, LineEvent, RunResult } from "./types";
+import type { EngineHost, LineEvent, RunResult } from "../conversion/engine-host";
 
 export const bridgeHost: EngineHost = {
   runFfmpeg: (job, program, args) => invoke<RunResult>("run_ffmpeg", { job, program, args }),

@@ -1,6 +1,6 @@
 // The engine installer's host commands.
 import { invoke, listen } from "./bridge";
-import type { EngineStatus, InstallProgress } from "./types";
+import type { EngineStatus, InstallProgress } from "../conversion/engine-host";
 
 export function ffmpegStatus(): Promise<EngineStatus> {
   return invoke<EngineStatus>("ffmpeg_status");

@@ -2,7 +2,7 @@
 // for a failure, one automatic error report per distinct scrubbed error for the life of the
 // program. Both privacy switches are read at the moment of sending.
 import type { AppReporting } from "../conversion/reporting";
-import type { TextStore } from "../prefs";
+import type { TextStore } from "../text-store";
 import { sendFeedback } from "./feedback";
 import { firstStart, sendUsageEvent, type EventSender } from "./usage-events";
 

@@ -1,6 +1,6 @@
 // The system details that may go with feedback and go with every automatic error report. They
 // are written for the maker, so they are never translated.
-import type { HardwareEncoders } from "../conversion/args";
+import type { HardwareEncoders } from "../conversion/encoders";
 import type { Platform } from "../conversion/encoders";
 
 export interface DetailsSource {

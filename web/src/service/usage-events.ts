@@ -1,7 +1,7 @@
 // Anonymous usage events. Nothing about them is ever shown to the user: a failure only means the
 // event was not counted.
 import type { Platform } from "../conversion/encoders";
-import type { TextStore } from "../prefs";
+import type { TextStore } from "../text-store";
 import type { Post } from "./feedback";
 
 export type UsageEventName = "first_start" | "open" | "conversion_complete" | "conversion_failed";

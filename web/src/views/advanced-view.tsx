@@ -1,7 +1,7 @@
 // The advanced view: every setting, in a section per kind and one for all files.
 import { sectionOpen } from "../app/panel-rules";
 import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../app/section-summaries";
-import type { HardwareEncoders } from "../conversion/args";
+import type { HardwareEncoders } from "../conversion/encoders";
 import type { Kind } from "../conversion/formats";
 import type { ConversionSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";

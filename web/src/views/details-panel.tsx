@@ -1,8 +1,9 @@
 // What the shown file becomes: its output name and folder, the summary's rows, and its size,
 // reached, expected or aimed at.
-import type { QueueItem } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 import { fileNameOf } from "../conversion/formats";
-import { sizeChangeText, sizeText, type OutputSummary, type Summary } from "../conversion/summary";
+import { sizeChangeText, sizeText } from "../conversion/size-text";
+import type { OutputSummary, Summary } from "../conversion/summary";
 import { t } from "../i18n/translate";
 import { Icon } from "../look/icons";
 

@@ -4,7 +4,7 @@
 import type { ItemFeed } from "../app/item-feed";
 import type { Selection } from "../app/selection";
 import type { SummaryOf } from "../app/summaries";
-import type { QueueItem } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 import { t } from "../i18n/translate";
 import { FileRow, rowElementId } from "./file-row";
 

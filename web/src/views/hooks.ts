@@ -1,6 +1,7 @@
 // Subscriptions of views to the window's stores.
 import { useEffect, useState } from "preact/hooks";
-import type { QueueItem, QueueState } from "../conversion/queue";
+import type { QueueState } from "../conversion/queue";
+import type { QueueItem } from "../conversion/queue-items";
 import type { Store } from "../conversion/store";
 import type { ItemFeed } from "../app/item-feed";
 

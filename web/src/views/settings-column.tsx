@@ -1,7 +1,7 @@
 // The column on the right where the conversion settings are chosen: the mode bar, the simple or
 // the advanced view, and the output folder bar. Every change goes straight to the window, which
 // merges and stores it; during a run every control is disabled.
-import type { HardwareEncoders } from "../conversion/args";
+import type { HardwareEncoders } from "../conversion/encoders";
 import type { Kind } from "../conversion/formats";
 import type { ConversionSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";

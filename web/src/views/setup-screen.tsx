@@ -3,7 +3,7 @@
 import { useState } from "preact/hooks";
 import { installErrorMessage, installPercent, installProgressText } from "../conversion/install";
 import { errorText } from "../conversion/run";
-import type { InstallProgress } from "../host/types";
+import type { InstallProgress } from "../conversion/engine-host";
 import { serviceHost } from "../i18n/host";
 import { t } from "../i18n/translate";
 import { Icon } from "../look/icons";

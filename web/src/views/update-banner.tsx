@@ -13,7 +13,7 @@ import {
 } from "../app/update-offer";
 import type { Updater } from "../app/shell";
 import { errorText } from "../conversion/run";
-import type { TextStore } from "../prefs";
+import type { TextStore } from "../text-store";
 import type { UpdateRecord } from "../host/updater";
 import { t } from "../i18n/translate";
 import { Icon } from "../look/icons";

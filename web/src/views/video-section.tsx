@@ -11,8 +11,7 @@ import {
   crfWord,
 } from "../app/panel-choices";
 import { codecInEffect, hardwareEncoderFor, isAnimation, videoRows } from "../app/panel-rules";
-import type { HardwareEncoders } from "../conversion/args";
-import { encoderLabel } from "../conversion/encoders";
+import { encoderLabel, type HardwareEncoders } from "../conversion/encoders";
 import { CODEC_LABELS } from "../conversion/formats";
 import { codecChoices, type ConversionSettings, type VideoCodec, type VideoSettings } from "../conversion/settings";
 import { mark, t } from "../i18n/translate";

@@ -1,7 +1,7 @@
 // A shell for the window whose engine, dialogs, folder picker, title and service are under the
 // test's control.
 import type { Shell } from "../../src/app/shell";
-import type { EngineStatus } from "../../src/host/types";
+import type { EngineStatus } from "../../src/conversion/engine-host";
 import { ScriptedHost, type Scripter } from "../conversion/scripted-host";
 
 export class MemoryStore {

@@ -1,5 +1,5 @@
 // Queue items for the window's tests.
-import type { QueueItem } from "../../src/conversion/queue";
+import type { QueueItem } from "../../src/conversion/queue-items";
 import type { ProbeRecord } from "../../src/conversion/run";
 
 export function probe(fields: Partial<ProbeRecord> = {}): ProbeRecord {

@@ -12,7 +12,8 @@ import {
   withoutFinished,
 } from "../../src/app/selection";
 import { rowTooltip, statusOf } from "../../src/app/status";
-import type { QueueItem, QueueState } from "../../src/conversion/queue";
+import type { QueueState } from "../../src/conversion/queue";
+import type { QueueItem } from "../../src/conversion/queue-items";
 import type { Summary } from "../../src/conversion/summary";
 import { item, probe } from "./items";
 

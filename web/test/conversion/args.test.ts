@@ -1,14 +1,8 @@
 import { describe, expect, it } from "vitest";
-import {
-  audioKbpsFor,
-  buildArgs,
-  keptSeconds,
-  videoCodecKey,
-  videoEncoder,
-  videoKbpsFor,
-  type HardwareEncoders,
-  type RunRequest,
-} from "../../src/conversion/args";
+import { buildArgs, type RunRequest } from "../../src/conversion/args";
+import { audioKbpsFor, videoKbpsFor } from "../../src/conversion/bitrates";
+import type { HardwareEncoders } from "../../src/conversion/encoders";
+import { keptSeconds, videoCodecKey, videoEncoder } from "../../src/conversion/output-plan";
 import {
   DEFAULT_SETTINGS,
   resolvePlan,

@@ -14,10 +14,10 @@ import {
   extensionOf,
   fileNameOf,
   folderOf,
-  isLossless,
   isWritable,
   kindOf,
 } from "../../src/conversion/formats";
+import { isLossless } from "../../src/conversion/lossless-sound";
 
 describe("path parts", () => {
   it.each([

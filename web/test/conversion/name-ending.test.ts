@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { cleanNameEnding } from "../../src/conversion/name-ending";
 import { createQueue } from "../../src/conversion/queue";
-import { loadSettings } from "../../src/conversion/settings";
+import { loadSettings } from "../../src/conversion/stored-settings";
 import { probeJson, ScriptedHost } from "./scripted-host";
 
 describe("cleanNameEnding", () => {

@@ -5,7 +5,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import type { EngineHost, LineEvent, RunResult } from "../../src/host/types";
+import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
 
 const programs = { ffmpeg: "/usr/bin/ffmpeg", ffprobe: "/usr/bin/ffprobe" };
 const stdoutCap = 65_536;

@@ -1,13 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
-import {
-  createQueue,
-  skipNotice,
-  detailText,
-  scrubError,
-  type Queue,
-  type QueueState,
-} from "../../src/conversion/queue";
+import { createQueue, type Queue, type QueueState } from "../../src/conversion/queue";
+import { skipNotice } from "../../src/conversion/queue-items";
+import { detailText, scrubError } from "../../src/conversion/report-texts";
 import type { Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { probeJson, ScriptedHost, type RunCall, type Script } from "./scripted-host";

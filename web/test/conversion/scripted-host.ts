@@ -1,6 +1,6 @@
 // A host whose engine runs follow a script: each run emits its lines as line events and then
 // answers with a result (or rejects with a host error text). It records every call it gets.
-import type { EngineHost, LineEvent, RunResult } from "../../src/host/types";
+import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
 
 export interface Script {
   lines?: string[];

@@ -6,13 +6,8 @@ import {
   type ConversionSettings,
   type ResolvedSettings,
 } from "../../src/conversion/settings";
-import {
-  sizeChangeText,
-  sizeText,
-  summarize,
-  type OutputSummary,
-  type Summary,
-} from "../../src/conversion/summary";
+import { sizeChangeText, sizeText } from "../../src/conversion/size-text";
+import { summarize, type OutputSummary, type Summary } from "../../src/conversion/summary";
 
 type Overrides = Partial<Omit<ConversionSettings, "video" | "audio" | "image">> & {
   video?: Partial<ConversionSettings["video"]>;

@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from "vitest";
 import { createItemFeed } from "../../src/app/item-feed";
-import type { QueueItem, QueueState } from "../../src/conversion/queue";
+import type { QueueState } from "../../src/conversion/queue";
+import type { QueueItem } from "../../src/conversion/queue-items";
 import { createStore } from "../../src/conversion/store";
 import type { Summary } from "../../src/conversion/summary";
 import { FileList } from "../../src/views/file-list";

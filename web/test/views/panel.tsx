@@ -2,7 +2,7 @@
 // the column is drawn again from it.
 import { render } from "preact";
 import { act } from "preact/test-utils";
-import type { HardwareEncoders } from "../../src/conversion/args";
+import type { HardwareEncoders } from "../../src/conversion/encoders";
 import { noEncoders } from "../../src/conversion/encoders";
 import type { Kind } from "../../src/conversion/formats";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";

@@ -4,7 +4,7 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { releaseDate, releaseDateText } from "../../src/app/release-date";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
-import type { EngineStatus } from "../../src/host/types";
+import type { EngineStatus } from "../../src/conversion/engine-host";
 import { applyLanguage } from "../../src/i18n/current";
 import { PreferencesDialog } from "../../src/views/dialogs/preferences-dialog";
 import { useStore } from "../../src/views/hooks";

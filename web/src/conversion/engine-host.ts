@@ -1,4 +1,5 @@
-// Records that cross the bridge, with the keys the host sends.
+// What the conversion layer needs from the host to run and install the engine, and the records
+// that come back over the bridge, with the keys the host sends. The host modules implement this.
 export interface RunResult {
   code: number | null;
   cancelled: boolean;
@@ -22,8 +23,8 @@ export interface InstallProgress {
   step: string;
 }
 
-// What the conversion modules need from the host; the app passes the real bridge, tests pass
-// a scripted or process-backed stand-in.
+// What the conversion modules call on the host to run the engine; the app passes the real bridge,
+// tests pass a scripted or process-backed stand-in.
 export interface EngineHost {
   runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult>;
   cancelFfmpeg(job: string): Promise<void>;

@@ -1,0 +1,231 @@
+// What one file's run makes, decided once from the resolved settings: the form of the output, its
+// encoders and bitrates, the picture size and the animation defaults. The argument builder turns
+// a plan into engine arguments and the summary turns it into words, so the two always tell of the
+// same run. Pure.
+import { audioKbpsFor, sentAudioKbps, videoKbpsFor } from "./bitrates";
+import type { HardwareEncoders } from "./encoders";
+import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, kindOf } from "./formats";
+import { isLossless, losslessKbps } from "./lossless-sound";
+import { takesImageQuality } from "./quality-scales";
+import type { ResolvedSettings, SoundMode, VideoSettings } from "./settings";
+
+export interface SourceMedia {
+  /** Seconds; 0 when unknown. */
+  duration: number;
+  /** Overall bitrate in kbit/s; 0 when unknown. */
+  kbps: number;
+}
+
+export interface PlanRequest {
+  /** Source extension as found. */
+  from: string;
+  /** Target extension as resolved; may be an alias such as `jpeg`. */
+  to: string;
+  settings: ResolvedSettings;
+  encoders: HardwareEncoders;
+  /** Null while the source has not been probed. */
+  source: SourceMedia | null;
+}
+
+export interface EncodedSound {
+  mode: "encode";
+  encoder: string;
+  /** Uncompressed or lossless sound, which takes no bitrate. */
+  lossless: boolean;
+  /** The bitrate the encoder receives; for lossless sound, the rate an estimate counts. */
+  kbps: number;
+}
+
+export type SoundPlan = { mode: "none" } | { mode: "copy" } | EncodedSound;
+
+/** What decides the size of an encoded video. */
+export type VideoRate =
+  | { by: "quality"; crf: number }
+  // The codec sets the size itself; the quality number at most picks its profile.
+  | { by: "codec"; crf: number }
+  // `lowered`: held below what fills the size target by the source's own bitrate.
+  | { by: "size"; kbps: number; lowered: boolean };
+
+export interface EncodedVideo {
+  copy: false;
+  /** Codec key, such as `h264` or `mpeg4`. */
+  codec: string;
+  encoder: string;
+  rate: VideoRate;
+  /** Upper limit of the picture height; 0 keeps it. */
+  height: number;
+  /** Frame rate; 0 keeps it. */
+  fps: number;
+}
+
+interface Shared {
+  /** The target extension in its canonical form. */
+  target: string;
+  /** Seconds of the source that are converted; 0 when unknown. */
+  seconds: number;
+  /** Bytes the output may take at most, when a size target applies to it. */
+  goal: number | null;
+}
+
+/** Only the sound of a video or sound file, encoded. */
+export interface SoundOutput extends Shared {
+  form: "sound";
+  sound: EncodedSound;
+}
+
+/** One picture: an image, or the first frame of a video. */
+export interface StillOutput extends Shared {
+  form: "still";
+  /** Both sides fit in side × side; 0 keeps the size. */
+  side: number;
+  /** Null for a format written without loss. */
+  quality: number | null;
+}
+
+/** A silent looping GIF or APNG. */
+export interface AnimationOutput extends Shared {
+  form: "animation";
+  fps: number;
+  /** Upper limit of the picture height. */
+  height: number;
+}
+
+export interface VideoOutput extends Shared {
+  form: "video";
+  video: EncodedVideo | { copy: true };
+  sound: SoundPlan;
+}
+
+export type OutputPlan = SoundOutput | StillOutput | AnimationOutput | VideoOutput;
+
+const BYTES_PER_MB = 1_048_576;
+
+/** Icons are at most this many pixels on their longest side. */
+const ICO_SIDE = 256;
+
+// An animation without a chosen frame rate or height gets these.
+export const ANIMATION_FPS = 12;
+const ANIMATION_HEIGHT = 480;
+
+const SOFTWARE_ENCODERS: Readonly<Record<string, string>> = {
+  h264: "libx264",
+  hevc: "libx265",
+  vp9: "libvpx-vp9",
+  av1: "libsvtav1",
+  prores: "prores_ks",
+};
+
+/** Codecs whose size is set by the codec itself, not by a bitrate. */
+export const FIXED_QUALITY_CODECS: readonly string[] = ["ffv1", "prores"];
+
+export function planOutput(request: PlanRequest): OutputPlan {
+  const { settings, source } = request;
+  const target = canonicalExt(request.to);
+  const timed = kindOf(request.from) !== "image";
+  const seconds = source ? keptSeconds(source.duration, settings.trimStart, settings.trimEnd) : 0;
+  const shared: Shared = { target, seconds, goal: null };
+  if (timed && WRITABLE.audio.includes(target)) return soundOutput(request, shared);
+  if (WRITABLE.image.includes(target)) {
+    const { maxSide, quality } = settings.image;
+    return {
+      ...shared,
+      form: "still",
+      side: target === "ico" ? ICO_SIDE : maxSide,
+      quality: takesImageQuality(target) ? quality : null,
+    };
+  }
+  if (target === "gif" || target === "apng") {
+    const { fps, height } = settings.video;
+    return {
+      ...shared,
+      form: "animation",
+      fps: fps === 0 ? ANIMATION_FPS : fps,
+      height: height === 0 ? ANIMATION_HEIGHT : height,
+    };
+  }
+  return videoOutput(request, shared, timed);
+}
+
+/** Seconds of the source that are converted. */
+export function keptSeconds(duration: number, trimStart: number, trimEnd: number): number {
+  const end = trimEnd > 0 && (duration <= 0 || trimEnd < duration) ? trimEnd : duration;
+  return Math.max(0, end - trimStart);
+}
+
+// A sound-only output always encodes the sound, whatever the video sound choice; a sound file's
+// own size target applies to it.
+function soundOutput({ from, settings, source }: PlanRequest, shared: Shared): SoundOutput {
+  const { audio, video } = settings;
+  const fromAudio = kindOf(from) === "audio";
+  const kbps = fromAudio ? audioKbpsFor(audio, shared.seconds, source?.kbps ?? 0) : video.audioKbps;
+  const { targetMb } = audio;
+  return {
+    ...shared,
+    form: "sound",
+    sound: encodedSound(shared.target, kbps),
+    goal: fromAudio && targetMb && shared.seconds > 0 ? targetMb * BYTES_PER_MB : null,
+  };
+}
+
+function videoOutput(
+  { settings, encoders, source }: PlanRequest,
+  shared: Shared,
+  timed: boolean,
+): VideoOutput {
+  const { video, hardware } = settings;
+  const sound = soundPlan(shared.target, video.audio, video.audioKbps);
+  const codec = videoCodecKey(video, shared.target);
+  if (codec === "copy") return { ...shared, form: "video", video: { copy: true }, sound };
+  const rate = videoRate(video, codec, shared.seconds, source?.kbps ?? 0);
+  return {
+    ...shared,
+    form: "video",
+    video: {
+      copy: false,
+      codec,
+      encoder: videoEncoder(codec, encoders, hardware),
+      rate,
+      height: video.height,
+      fps: video.fps,
+    },
+    sound,
+    goal: timed && rate.by === "size" ? video.targetMb * BYTES_PER_MB : null,
+  };
+}
+
+function soundPlan(container: string, mode: SoundMode, kbps: number): SoundPlan {
+  if (mode === "none" || mode === "copy") return { mode };
+  return encodedSound(container, kbps);
+}
+
+function encodedSound(container: string, kbps: number): EncodedSound {
+  const lossless = isLossless(container);
+  return {
+    mode: "encode",
+    encoder: audioEncoderOf(container),
+    lossless,
+    kbps: lossless ? losslessKbps(container) : sentAudioKbps(container, kbps),
+  };
+}
+
+// A size target needs the length; without it the quality number decides. The video's bitrate
+// leaves room for the sound at its chosen rate.
+function videoRate(video: VideoSettings, codec: string, seconds: number, sourceKbps: number): VideoRate {
+  if (FIXED_QUALITY_CODECS.includes(codec)) return { by: "codec", crf: video.crf };
+  if (video.rate !== "size" || seconds <= 0) return { by: "quality", crf: video.crf };
+  const soundKbps = video.audio === "none" ? 0 : video.audioKbps;
+  const kbps = videoKbpsFor(video.targetMb, seconds, soundKbps, sourceKbps);
+  const unlowered = videoKbpsFor(video.targetMb, seconds, soundKbps, 0);
+  return { by: "size", kbps, lowered: kbps !== unlowered };
+}
+
+/** The chosen codec key, or the container's own when the choice is automatic. */
+export function videoCodecKey(video: VideoSettings, container: string): string {
+  return video.codec === "auto" ? defaultVideoCodec(container) : video.codec;
+}
+
+/** The encoder of a codec key; H.264 and HEVC use a detected hardware encoder when allowed. */
+export function videoEncoder(key: string, encoders: HardwareEncoders, hardware: boolean): string {
+  const detected = hardware && (key === "h264" || key === "hevc") ? encoders[key] : null;
+  return detected ?? SOFTWARE_ENCODERS[key] ?? key;
+}

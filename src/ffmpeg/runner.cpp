@@ -48,8 +48,7 @@ std::optional<std::string> protocol_of(const std::string& arg) {
 
 // The page needs no protocol but pipe: (progress goes to pipe:1). Any other would let the engine
 // reach the network, or read files by a route that names no plain path.
-std::optional<Error> refuse_protocols(const std::string& program,
-                                      const std::vector<std::string>& args) {
+Status check_protocols(const std::string& program, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     auto protocol = protocol_of(arg);
     if (protocol && *protocol != "pipe") {
@@ -57,7 +56,7 @@ std::optional<Error> refuse_protocols(const std::string& program,
                    ":\" protocol; only files and pipe: are allowed"};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // The installed engine when there is one, else the program found on this computer.
@@ -221,7 +220,7 @@ std::vector<std::string> Jobs::cut_off_outputs() {
 Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
                         const std::vector<std::string>& args) {
   if (!is_engine_program(program)) return Error{"unknown program"};
-  if (auto refused = refuse_protocols(program, args)) return *refused;
+  if (auto checked = check_protocols(program, args); !checked) return Error{checked.error()};
   auto engine_dir = platform::engine_dir();
   if (!engine_dir) return Error{engine_dir.error()};
   auto path = program_path(engine_dir.value(), program);
@@ -277,24 +276,24 @@ void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
          auto pending =
              std::make_shared<Jobs::Pending>(jobs.expect(args.at("job").get<std::string>()));
          return [pending, &events, program = args.at("program").get<std::string>(),
-                 list = args.at("args").get<std::vector<std::string>>()] {
-           return run_ffmpeg(std::move(*pending), events, program, list);
+                 list = args.at("args").get<std::vector<std::string>>()](const Reply& reply) {
+           reply(run_ffmpeg(std::move(*pending), events, program, list));
          };
        }});
   table.add({.name = "cancel_ffmpeg",
              .args = {{"job", ArgType::kText}},
              .runs = RunsOn::kImmediate,
-             .handler = [&jobs](const Json& args) -> Result<Json> {
+             .handler = [&jobs](const Json& args, const Reply& reply) {
                jobs.cancel(args.at("job").get<std::string>());
-               return Json(nullptr);
+               reply(Json(nullptr));
              }});
   for (const auto& [name, paused] : {std::pair{"pause_ffmpeg", true}, {"resume_ffmpeg", false}}) {
     table.add({.name = name,
                .args = {{"job", ArgType::kText}},
                .runs = RunsOn::kImmediate,
-               .handler = [&jobs, paused = paused](const Json& args) -> Result<Json> {
+               .handler = [&jobs, paused = paused](const Json& args, const Reply& reply) {
                  jobs.set_paused(args.at("job").get<std::string>(), paused);
-                 return Json(nullptr);
+                 reply(Json(nullptr));
                }});
   }
 }

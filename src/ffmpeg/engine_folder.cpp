@@ -5,6 +5,7 @@
 
 #include "ffmpeg/install_error.h"
 #include "lib/utf8.h"
+#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -19,6 +20,12 @@ fs::path with_extension_added(const fs::path& dir, const char* extension) {
 }
 
 }  // namespace
+
+Result<fs::path> engine_dir() {
+  auto data = platform::app_data_dir();
+  if (!data) return Error{data.error()};
+  return data.value() / "ffmpeg";
+}
 
 fs::path staging_dir_for(const fs::path& engine_dir) {
   return with_extension_added(engine_dir, ".download");

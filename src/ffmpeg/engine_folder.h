@@ -8,6 +8,10 @@
 
 namespace reelwise::ffmpeg {
 
+// The folder that holds the installed engine programs: "ffmpeg" inside the application's data
+// folder. Fails with a text when the user's home is unknown.
+Result<std::filesystem::path> engine_dir();
+
 // The file beside the programs that holds the installed engine's version text.
 inline constexpr const char* kVersionFileName = "version";
 

@@ -13,7 +13,6 @@
 #include "ffmpeg/run_check.h"
 #include "net/http_client.h"
 #include "net/service_url.h"
-#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -83,8 +82,8 @@ class Staging {
 
 // The lock on the data folder that every running copy of the program takes before it touches
 // the staging folder, so two copies never install at once.
-Result<platform::FolderLock> lock_data_folder(const fs::path& engine_dir) {
-  const fs::path data = engine_dir.parent_path();
+Result<platform::FolderLock> lock_data_folder(const fs::path& engine) {
+  const fs::path data = engine.parent_path();
   std::error_code failed;
   fs::create_directories(data, failed);
   if (failed) return install_file_error(failed.value());
@@ -96,7 +95,7 @@ Result<platform::FolderLock> lock_data_folder(const fs::path& engine_dir) {
 }  // namespace
 
 Result<std::string> Installs::install(const ProgressSink& progress, std::stop_token stop) {
-  auto engine = platform::engine_dir();
+  auto engine = engine_dir();
   if (!engine) return Error{engine.error()};
   auto lock = lock_data_folder(engine.value());
   if (!lock) return Error{lock.error()};

@@ -10,10 +10,10 @@
 #include <thread>
 #include <utility>
 
+#include "ffmpeg/engine_folder.h"
 #include "ffmpeg/platform_key.h"
 #include "lib/lines.h"
 #include "lib/utf8.h"
-#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -60,9 +60,9 @@ Status check_protocols(const std::string& program, const std::vector<std::string
 }
 
 // The installed engine when there is one, else the program found on this computer.
-Result<std::filesystem::path> program_path(const std::filesystem::path& engine_dir,
+Result<std::filesystem::path> program_path(const std::filesystem::path& engine,
                                            const std::string& program) {
-  auto installed = engine_dir / program;
+  auto installed = engine / program;
   if (platform::has_file_info(installed.string())) return installed;
   return platform::search_program(program);
 }
@@ -221,9 +221,9 @@ Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::str
                         const std::vector<std::string>& args) {
   if (!is_engine_program(program)) return Error{"unknown program"};
   if (auto checked = check_protocols(program, args); !checked) return Error{checked.error()};
-  auto engine_dir = platform::engine_dir();
-  if (!engine_dir) return Error{engine_dir.error()};
-  auto path = program_path(engine_dir.value(), program);
+  auto engine = engine_dir();
+  if (!engine) return Error{engine.error()};
+  auto path = program_path(engine.value(), program);
   if (!path) return Error{"could not start " + program + ": " + path.error()};
   auto spawned = platform::spawn(path.value(), args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};

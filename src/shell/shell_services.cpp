@@ -117,8 +117,7 @@ void app_links(ShellContext&, const Json&, Reply reply) {
   reply(Json{{"service", net::service_url()}, {"engine_project", config::kEngineProjectUrl}});
 }
 
-#if REELWISE_TEST_BUILD
-// Delivers the paths to the page exactly as a native drop of them would.
+// Delivers the paths to the page exactly as a native drop of them would. Test builds only.
 void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   const auto paths = args["paths"].get<std::vector<std::string>>();
   emit_drag_enter(shell.events, paths, {});
@@ -126,7 +125,6 @@ void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   emit_drag_drop(shell.events, paths, {});
   reply(Json());
 }
-#endif
 
 }  // namespace
 
@@ -160,9 +158,7 @@ void add_shell_commands(CommandTable& table, ShellContext& shell) {
   add("updater.check", {}, updater_check);
   add("updater.download_and_install", {{"handle", ArgType::kCount}}, updater_download_and_install);
   add("process.restart", {}, process_restart);
-#if REELWISE_TEST_BUILD
-  add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
-#endif
+  if constexpr (config::kTestBuild) add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
 }
 
 }  // namespace reelwise::shell

@@ -57,29 +57,29 @@ Result<std::uint64_t> download_archive(net::HttpClient& client, const EngineArch
   std::uint64_t last_reported = 0;
 
   net::BodyReceiver receiver{
-      .start = [&](const net::ResponseHead& head) -> std::optional<Error> {
+      .start = [&](const net::ResponseHead& head) -> Status {
         total = head.announced_size;
         file.open(destination, std::ios::binary | std::ios::trunc);
-        if (!file) return os_error();
-        return std::nullopt;
+        if (!file) return install_file_error();
+        return {};
       },
-      .piece = [&](std::string_view piece) -> std::optional<Error> {
+      .piece = [&](std::string_view piece) -> Status {
         digest.add(piece);
         if (!file.write(piece.data(), static_cast<std::streamsize>(piece.size()))) {
-          return os_error();
+          return install_file_error();
         }
         received += piece.size();
         if (progress_due(received, last_reported, total)) {
           progress({.received = received, .total = total, .step = kStepDownload});
           last_reported = received;
         }
-        return std::nullopt;
+        return {};
       }};
 
   auto head = client.get(archive.url, receiver);
   if (!head) return Error{head.error()};
   file.close();
-  if (!file) return os_error();
+  if (!file) return install_file_error();
   if (!same_digest(digest.hex(), archive.sha256)) {
     return Error{"checksum mismatch for " + archive.url};
   }

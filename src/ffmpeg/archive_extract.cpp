@@ -70,11 +70,10 @@ Error too_large(const std::string& path, std::uint64_t max_file_bytes) {
 // Copies the current entry's content into `target`, at most `max_file_bytes` of it. Anything but
 // a clean read is fatal: a bad ZIP CRC shows only as a warning at the end of the entry, after its
 // data came through.
-std::optional<Error> write_entry(archive* reader, const std::string& path,
-                                 const std::filesystem::path& target,
-                                 std::uint64_t max_file_bytes) {
+Status write_entry(archive* reader, const std::string& path, const std::filesystem::path& target,
+                   std::uint64_t max_file_bytes) {
   std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  if (!file) return os_error();
+  if (!file) return install_file_error();
   char piece[kCopyPieceSize];
   std::uint64_t written = 0;
   for (;;) {
@@ -83,11 +82,11 @@ std::optional<Error> write_entry(archive* reader, const std::string& path,
     if (count == 0) break;
     written += static_cast<std::uint64_t>(count);
     if (written > max_file_bytes) return too_large(path, max_file_bytes);
-    if (!file.write(piece, count)) return os_error();
+    if (!file.write(piece, count)) return install_file_error();
   }
   file.close();
-  if (!file) return os_error();
-  return std::nullopt;
+  if (!file) return install_file_error();
+  return {};
 }
 
 }  // namespace
@@ -130,8 +129,9 @@ Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, A
         static_cast<std::uint64_t>(archive_entry_size(entry)) > max_file_bytes) {
       return too_large(path, max_file_bytes);
     }
-    if (auto failed = write_entry(reader.get(), path, destination / *name, max_file_bytes)) {
-      return *failed;
+    if (auto entry_written = write_entry(reader.get(), path, destination / *name, max_file_bytes);
+        !entry_written) {
+      return Error{entry_written.error()};
     }
     ++written;
   }

@@ -5,6 +5,7 @@
 
 #include "ffmpeg/install_error.h"
 #include "lib/utf8.h"
+#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -20,27 +21,33 @@ fs::path with_extension_added(const fs::path& dir, const char* extension) {
 
 }  // namespace
 
+Result<fs::path> engine_dir() {
+  auto data = platform::app_data_dir();
+  if (!data) return Error{data.error()};
+  return data.value() / "ffmpeg";
+}
+
 fs::path staging_dir_for(const fs::path& engine_dir) {
   return with_extension_added(engine_dir, ".download");
 }
 
-std::optional<Error> make_fresh_dir(const fs::path& dir) {
+Status make_fresh_dir(const fs::path& dir) {
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   std::error_code failed;
   fs::create_directories(dir, failed);
-  if (failed) return os_error(failed.value());
-  return std::nullopt;
+  if (failed) return install_file_error(failed.value());
+  return {};
 }
 
-std::optional<Error> write_version_file(const fs::path& dir, const std::string& version) {
+Status write_version_file(const fs::path& dir, const std::string& version) {
   std::ofstream file(dir / kVersionFileName, std::ios::binary | std::ios::trunc);
   if (!file || !file.write(version.data(), static_cast<std::streamsize>(version.size()))) {
-    return os_error();
+    return install_file_error();
   }
   file.close();
-  if (!file) return os_error();
-  return std::nullopt;
+  if (!file) return install_file_error();
+  return {};
 }
 
 std::optional<std::string> read_version_file(const fs::path& dir) {
@@ -51,12 +58,12 @@ std::optional<std::string> read_version_file(const fs::path& dir) {
   return text;
 }
 
-std::optional<Error> swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
-  if (auto failed = platform::move_into_place(staging, engine_dir)) return Error{*failed};
+Status swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
+  if (auto moved = platform::move_into_place(staging, engine_dir); !moved) return moved;
   // The staging folder now holds the engine that was replaced, if there was one.
   std::error_code ignored;
   fs::remove_all(staging, ignored);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace reelwise::ffmpeg

@@ -8,6 +8,10 @@
 
 namespace reelwise::ffmpeg {
 
+// The folder that holds the installed engine programs: "ffmpeg" inside the application's data
+// folder. Fails with a text when the user's home is unknown.
+Result<std::filesystem::path> engine_dir();
+
 // The file beside the programs that holds the installed engine's version text.
 inline constexpr const char* kVersionFileName = "version";
 
@@ -16,11 +20,10 @@ std::filesystem::path staging_dir_for(const std::filesystem::path& engine_dir);
 
 // Removes whatever an earlier install left in the staging folder, then creates it afresh with
 // any missing parents. Fails with the operating system's text, or kDiskFull.
-std::optional<Error> make_fresh_dir(const std::filesystem::path& dir);
+Status make_fresh_dir(const std::filesystem::path& dir);
 
 // Writes `version` into the folder's version file exactly, without a line end.
-std::optional<Error> write_version_file(const std::filesystem::path& dir,
-                                        const std::string& version);
+Status write_version_file(const std::filesystem::path& dir, const std::string& version);
 
 // The version file's text; nothing when it is missing, unreadable or not UTF-8.
 std::optional<std::string> read_version_file(const std::filesystem::path& dir);
@@ -28,7 +31,7 @@ std::optional<std::string> read_version_file(const std::filesystem::path& dir);
 // Puts the staging folder in the engine folder's place in one step, exchanging the two, so there
 // is never a moment without an engine; then removes the engine that was replaced. A failed swap
 // leaves both as they were. Fails with the operating system's text.
-std::optional<Error> swap_into_place(const std::filesystem::path& staging,
-                                     const std::filesystem::path& engine_dir);
+Status swap_into_place(const std::filesystem::path& staging,
+                       const std::filesystem::path& engine_dir);
 
 }  // namespace reelwise::ffmpeg

@@ -82,17 +82,17 @@ Result<EngineManifest> fetch_engine_manifest(net::HttpClient& client,
   // A failure once the body has begun is a broken body, not an unreachable service.
   bool answered = false;
   std::string body;
-  net::BodyReceiver receiver{
-      .start = [&answered](const net::ResponseHead& head) -> std::optional<Error> {
-        answered = true;
-        if (head.announced_size > kMaxManifestBytes) return Error{kTooLarge};
-        return std::nullopt;
-      },
-      .piece = [&body](std::string_view piece) -> std::optional<Error> {
-        if (body.size() + piece.size() > kMaxManifestBytes) return Error{kTooLarge};
-        body.append(piece);
-        return std::nullopt;
-      }};
+  net::BodyReceiver receiver{.start = [&answered](const net::ResponseHead& head) -> Status {
+                               answered = true;
+                               if (head.announced_size > kMaxManifestBytes) return Error{kTooLarge};
+                               return {};
+                             },
+                             .piece = [&body](std::string_view piece) -> Status {
+                               if (body.size() + piece.size() > kMaxManifestBytes)
+                                 return Error{kTooLarge};
+                               body.append(piece);
+                               return {};
+                             }};
   auto head = client.get(service_url + kManifestPath, receiver);
   if (!head) return Error{answered ? head.error() : "offline: " + head.error()};
   return parse_engine_manifest(body);

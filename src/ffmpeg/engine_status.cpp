@@ -5,7 +5,6 @@
 #include "ffmpeg/engine_folder.h"
 #include "ffmpeg/platform_key.h"
 #include "ffmpeg/run_check.h"
-#include "platform/dirs.h"
 #include "platform/process.h"
 
 namespace reelwise::ffmpeg {
@@ -34,7 +33,7 @@ Json status(const char* source, Json version) {
 }  // namespace
 
 Result<Json> engine_status() {
-  auto engine = platform::engine_dir();
+  auto engine = engine_dir();
   if (!engine) return Error{engine.error()};
   if (programs_in_folder_run(engine.value())) {
     auto version = read_version_file(engine.value());

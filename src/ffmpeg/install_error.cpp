@@ -1,12 +1,12 @@
 #include "ffmpeg/install_error.h"
 
-#include <system_error>
+#include "platform/os_error.h"
 
 namespace reelwise::ffmpeg {
 
-Error os_error(int code) {
+Error install_file_error(int code) {
   if (code == ENOSPC || code == EDQUOT) return Error{kDiskFull};
-  return Error{std::generic_category().message(code)};
+  return platform::os_error(code);
 }
 
 }  // namespace reelwise::ffmpeg

@@ -11,8 +11,8 @@ namespace reelwise::ffmpeg {
 inline constexpr const char* kDiskFull =
     "there is not enough free disk space to install FFmpeg; free some space and try again";
 
-// The operating system's text for the error `code` of a file operation of the install, except a
-// full disk or a used-up disk quota, which give kDiskFull.
-Error os_error(int code = errno);
+// The error of a file operation of the install that failed with the error `code`: the operating
+// system's text, except for a full disk or a used-up disk quota, which give kDiskFull.
+Error install_file_error(int code = errno);
 
 }  // namespace reelwise::ffmpeg

@@ -13,7 +13,6 @@
 #include "ffmpeg/run_check.h"
 #include "net/http_client.h"
 #include "net/service_url.h"
-#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -27,9 +26,9 @@ constexpr const char* kMissingFiles = "the FFmpeg archive did not contain the ex
 constexpr const char* kDoesNotRun = " was downloaded but does not run on this computer";
 
 // Downloads, checks and unpacks one archive into the staging folder, then deletes it.
-std::optional<Error> install_archive(net::HttpClient& client, const EngineArchive& archive,
-                                     const fs::path& download, const fs::path& staging,
-                                     const ProgressSink& progress) {
+Status install_archive(net::HttpClient& client, const EngineArchive& archive,
+                       const fs::path& download, const fs::path& staging,
+                       const ProgressSink& progress) {
   auto downloaded = download_archive(client, archive, download, progress);
   if (!downloaded) return Error{downloaded.error()};
   progress({.received = 0, .total = 0, .step = kStepExtract});
@@ -40,11 +39,11 @@ std::optional<Error> install_archive(net::HttpClient& client, const EngineArchiv
   if (written.value() < archive.files.size()) return Error{kMissingFiles};
   std::error_code ignored;
   fs::remove(download, ignored);
-  return std::nullopt;
+  return {};
 }
 
 // Makes both programs executable, then proves they start: ffmpeg first, ffprobe only after it.
-std::optional<Error> prove_programs_run(const fs::path& folder) {
+Status prove_programs_run(const fs::path& folder) {
   for (const char* program : kEnginePrograms) {
     std::error_code ignored;  // a program that stays unrunnable fails its check below
     fs::permissions(folder / program,
@@ -54,7 +53,7 @@ std::optional<Error> prove_programs_run(const fs::path& folder) {
   for (const char* program : kEnginePrograms) {
     if (!passes_run_check(folder / program)) return Error{program + std::string(kDoesNotRun)};
   }
-  return std::nullopt;
+  return {};
 }
 
 Json progress_payload(const InstallProgress& progress) {
@@ -83,11 +82,11 @@ class Staging {
 
 // The lock on the data folder that every running copy of the program takes before it touches
 // the staging folder, so two copies never install at once.
-Result<platform::FolderLock> lock_data_folder(const fs::path& engine_dir) {
-  const fs::path data = engine_dir.parent_path();
+Result<platform::FolderLock> lock_data_folder(const fs::path& engine) {
+  const fs::path data = engine.parent_path();
   std::error_code failed;
   fs::create_directories(data, failed);
-  if (failed) return os_error(failed.value());
+  if (failed) return install_file_error(failed.value());
   auto lock = platform::FolderLock::try_take(data);
   if (!lock) return Error{kAlreadyRunning};
   return std::move(*lock);
@@ -96,7 +95,7 @@ Result<platform::FolderLock> lock_data_folder(const fs::path& engine_dir) {
 }  // namespace
 
 Result<std::string> Installs::install(const ProgressSink& progress, std::stop_token stop) {
-  auto engine = platform::engine_dir();
+  auto engine = engine_dir();
   if (!engine) return Error{engine.error()};
   auto lock = lock_data_folder(engine.value());
   if (!lock) return Error{lock.error()};
@@ -110,21 +109,28 @@ Result<std::string> Installs::install(const ProgressSink& progress, std::stop_to
     return Error{std::string("no FFmpeg build for ") + kPlatformKey};
   }
 
-  if (auto failed = make_fresh_dir(staging_dir_for(engine.value()))) return *failed;
+  if (auto made = make_fresh_dir(staging_dir_for(engine.value())); !made) {
+    return Error{made.error()};
+  }
   const Staging staging_guard(staging_dir_for(engine.value()));
   const fs::path& staging = staging_guard.dir();
 
   const auto& archives = offered->second;
   for (std::size_t number = 0; number < archives.size(); ++number) {
     fs::path download = staging / ("archive-" + std::to_string(number));
-    if (auto failed =
-            install_archive(client.value(), archives[number], download, staging, progress)) {
-      return *failed;
+    if (auto installed =
+            install_archive(client.value(), archives[number], download, staging, progress);
+        !installed) {
+      return Error{installed.error()};
     }
   }
-  if (auto failed = prove_programs_run(staging)) return *failed;
-  if (auto failed = write_version_file(staging, manifest.value().version)) return *failed;
-  if (auto failed = swap_into_place(staging, engine.value())) return *failed;
+  if (auto proved = prove_programs_run(staging); !proved) return Error{proved.error()};
+  if (auto written = write_version_file(staging, manifest.value().version); !written) {
+    return Error{written.error()};
+  }
+  if (auto swapped = swap_into_place(staging, engine.value()); !swapped) {
+    return Error{swapped.error()};
+  }
   return manifest.value().version;
 }
 
@@ -138,23 +144,25 @@ Result<std::string> latest_engine_version(std::stop_token stop) {
 
 void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events,
                             std::stop_token closing) {
-  table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&) { return engine_status(); }});
-  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [closing](const Json&) -> Result<Json> {
+  table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&, const Reply& reply) {
+               reply(engine_status());
+             }});
+  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [closing](const Json&, const Reply& reply) {
                auto version = latest_engine_version(closing);
-               if (!version) return Error{version.error()};
-               return Json(version.value());
+               if (!version) return reply(Error{version.error()});
+               reply(Json(version.value()));
              }});
   table.add({"install_ffmpeg",
              {},
              RunsOn::kTask,
-             [&installs, &events, closing](const Json&) -> Result<Json> {
+             [&installs, &events, closing](const Json&, const Reply& reply) {
                auto version = installs.install(
                    [&events](const InstallProgress& progress) {
                      events.emit("ffmpeg-install", progress_payload(progress));
                    },
                    closing);
-               if (!version) return Error{version.error()};
-               return Json(version.value());
+               if (!version) return reply(Error{version.error()});
+               reply(Json(version.value()));
              }});
 }
 

@@ -12,23 +12,23 @@ bool names_only_a_file(const std::string& part) {
   return part.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
-// Why the arguments cannot name a file directly inside a folder given by its full path.
-std::optional<Error> refusal(const std::string& dir, const std::string& base,
-                             const std::string& ext) {
+// Whether the arguments name a file directly inside a folder given by its full path; why not when
+// they do not.
+Status check_names(const std::string& dir, const std::string& base, const std::string& ext) {
   if (!dir.starts_with('/')) return Error{"the output folder must be a full path"};
   if (!names_only_a_file(base) || !names_only_a_file(ext) || dir.find('\0') != std::string::npos) {
     return Error{"the output file name cannot contain \"/\" or a NUL character"};
   }
   const std::string name = base + "." + ext;
   if (name == "." || name == "..") return Error{"the output file name cannot be \".\" or \"..\""};
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
 Result<std::string> Outputs::unique_path(const std::string& dir, const std::string& base,
                                          const std::string& ext) {
-  if (auto refused = refusal(dir, base, ext)) return *refused;
+  if (auto checked = check_names(dir, base, ext); !checked) return Error{checked.error()};
   // A name handed out and not yet discarded is taken even before the engine writes it, so runs
   // side by side never get the same output.
   std::lock_guard guard(lock_);
@@ -64,19 +64,19 @@ void add_output_commands(CommandTable& table, Outputs& outputs) {
   table.add({"unique_path",
              {{"dir", ArgType::kText}, {"base", ArgType::kText}, {"ext", ArgType::kText}},
              RunsOn::kImmediate,
-             [&outputs](const Json& args) -> Result<Json> {
+             [&outputs](const Json& args, const Reply& reply) {
                auto path = outputs.unique_path(args.at("dir").get<std::string>(),
                                                args.at("base").get<std::string>(),
                                                args.at("ext").get<std::string>());
-               if (!path) return Error{path.error()};
-               return Json(path.value());
+               if (!path) return reply(Error{path.error()});
+               reply(Json(path.value()));
              }});
   table.add({"discard_output",
              {{"path", ArgType::kText}},
              RunsOn::kImmediate,
-             [&outputs](const Json& args) -> Result<Json> {
+             [&outputs](const Json& args, const Reply& reply) {
                outputs.discard(args.at("path").get<std::string>());
-               return Json(nullptr);
+               reply(Json(nullptr));
              }});
 }
 

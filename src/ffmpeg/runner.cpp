@@ -10,10 +10,10 @@
 #include <thread>
 #include <utility>
 
+#include "ffmpeg/engine_folder.h"
 #include "ffmpeg/platform_key.h"
 #include "lib/lines.h"
 #include "lib/utf8.h"
-#include "platform/dirs.h"
 #include "platform/files.h"
 
 namespace reelwise::ffmpeg {
@@ -48,8 +48,7 @@ std::optional<std::string> protocol_of(const std::string& arg) {
 
 // The page needs no protocol but pipe: (progress goes to pipe:1). Any other would let the engine
 // reach the network, or read files by a route that names no plain path.
-std::optional<Error> refuse_protocols(const std::string& program,
-                                      const std::vector<std::string>& args) {
+Status check_protocols(const std::string& program, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     auto protocol = protocol_of(arg);
     if (protocol && *protocol != "pipe") {
@@ -57,13 +56,13 @@ std::optional<Error> refuse_protocols(const std::string& program,
                    ":\" protocol; only files and pipe: are allowed"};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // The installed engine when there is one, else the program found on this computer.
-Result<std::filesystem::path> program_path(const std::filesystem::path& engine_dir,
+Result<std::filesystem::path> program_path(const std::filesystem::path& engine,
                                            const std::string& program) {
-  auto installed = engine_dir / program;
+  auto installed = engine / program;
   if (platform::has_file_info(installed.string())) return installed;
   return platform::search_program(program);
 }
@@ -221,10 +220,10 @@ std::vector<std::string> Jobs::cut_off_outputs() {
 Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
                         const std::vector<std::string>& args) {
   if (!is_engine_program(program)) return Error{"unknown program"};
-  if (auto refused = refuse_protocols(program, args)) return *refused;
-  auto engine_dir = platform::engine_dir();
-  if (!engine_dir) return Error{engine_dir.error()};
-  auto path = program_path(engine_dir.value(), program);
+  if (auto checked = check_protocols(program, args); !checked) return Error{checked.error()};
+  auto engine = engine_dir();
+  if (!engine) return Error{engine.error()};
+  auto path = program_path(engine.value(), program);
   if (!path) return Error{"could not start " + program + ": " + path.error()};
   auto spawned = platform::spawn(path.value(), args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};
@@ -277,24 +276,24 @@ void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
          auto pending =
              std::make_shared<Jobs::Pending>(jobs.expect(args.at("job").get<std::string>()));
          return [pending, &events, program = args.at("program").get<std::string>(),
-                 list = args.at("args").get<std::vector<std::string>>()] {
-           return run_ffmpeg(std::move(*pending), events, program, list);
+                 list = args.at("args").get<std::vector<std::string>>()](const Reply& reply) {
+           reply(run_ffmpeg(std::move(*pending), events, program, list));
          };
        }});
   table.add({.name = "cancel_ffmpeg",
              .args = {{"job", ArgType::kText}},
              .runs = RunsOn::kImmediate,
-             .handler = [&jobs](const Json& args) -> Result<Json> {
+             .handler = [&jobs](const Json& args, const Reply& reply) {
                jobs.cancel(args.at("job").get<std::string>());
-               return Json(nullptr);
+               reply(Json(nullptr));
              }});
   for (const auto& [name, paused] : {std::pair{"pause_ffmpeg", true}, {"resume_ffmpeg", false}}) {
     table.add({.name = name,
                .args = {{"job", ArgType::kText}},
                .runs = RunsOn::kImmediate,
-               .handler = [&jobs, paused = paused](const Json& args) -> Result<Json> {
+               .handler = [&jobs, paused = paused](const Json& args, const Reply& reply) {
                  jobs.set_paused(args.at("job").get<std::string>(), paused);
-                 return Json(nullptr);
+                 reply(Json(nullptr));
                }});
   }
 }

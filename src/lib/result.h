@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -27,6 +28,22 @@ class Result {
 
  private:
   std::variant<T, Error> state_;
+};
+
+// The outcome of work that has no value to answer: done, or the error that stopped it. Read it
+// as a Result: `if (auto done = step(); !done) return Error{done.error()};`.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;  // done
+  Status(Error error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+
+  const std::string& error() const { return error_.value().text; }
+
+ private:
+  std::optional<Error> error_;
 };
 
 }  // namespace reelwise

@@ -7,12 +7,12 @@ namespace reelwise {
 
 Workers::~Workers() { close_and_join(); }
 
-std::optional<std::string> Workers::start(std::function<void()> task) {
+Status Workers::start(std::function<void()> task) {
   std::vector<std::thread> to_join;
-  std::optional<std::string> refused;
+  Status started;
   {
     std::lock_guard guard(lock_);
-    if (closed_) return "the host is shutting down";
+    if (closed_) return Error{"the host is shutting down"};
     to_join.swap(done_);
     std::uint64_t id = next_id_++;
     // The new thread's first act after its task is to take this lock, so it cannot move itself
@@ -23,11 +23,11 @@ std::optional<std::string> Workers::start(std::function<void()> task) {
                          finished(id);
                        }));
     } catch (const std::system_error& failure) {
-      refused = std::string("could not start a worker thread: ") + failure.what();
+      started = Error{std::string("could not start a worker thread: ") + failure.what()};
     }
   }
   for (auto& thread : to_join) thread.join();
-  return refused;
+  return started;
 }
 
 void Workers::finished(std::uint64_t id) {

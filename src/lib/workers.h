@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
 #include <vector>
+
+#include "lib/result.h"
 
 namespace reelwise {
 
@@ -21,8 +21,8 @@ class Workers {
   ~Workers();
 
   // Starts `task`. When it cannot start (the workers are closed, or the system has no thread to
-  // give) nothing runs, `task` is dropped, and the reason comes back.
-  std::optional<std::string> start(std::function<void()> task);
+  // give) nothing runs, `task` is dropped, and the error says why.
+  Status start(std::function<void()> task);
 
   // Refuses new tasks and waits for every running one to finish.
   void close_and_join();

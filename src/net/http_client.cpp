@@ -24,7 +24,7 @@ struct Transfer {
   std::string status_line{};  // the last one seen; redirects bring several
   bool started = false;
   ResponseHead head{};
-  std::optional<Error> failure{};  // set when a callback ended the transfer
+  Status receiving{};  // an error once a callback ended the transfer
 };
 
 // "Not Found" from "HTTP/1.1 404 Not Found"; empty when the line has none (HTTP/2).
@@ -52,13 +52,13 @@ void start_body(Transfer& transfer) {
   transfer.started = true;
   curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &transfer.head.status);
   if (transfer.head.status >= 400) {
-    transfer.failure = status_error(transfer);
+    transfer.receiving = status_error(transfer);
     return;
   }
   curl_off_t length = -1;
   curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   transfer.head.announced_size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
-  if (transfer.body.start) transfer.failure = transfer.body.start(transfer.head);
+  if (transfer.body.start) transfer.receiving = transfer.body.start(transfer.head);
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -79,8 +79,8 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   if (!transfer.started) start_body(transfer);
-  if (!transfer.failure) transfer.failure = transfer.body.piece({data, size * count});
-  return transfer.failure ? 0 : size * count;  // 0 makes libcurl end the transfer
+  if (transfer.receiving) transfer.receiving = transfer.body.piece({data, size * count});
+  return transfer.receiving ? size * count : 0;  // 0 makes libcurl end the transfer
 }
 
 // Without https only, the network could redirect the manifest or an archive to plain http and
@@ -170,10 +170,10 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handle_->stop);
 
   CURLcode code = curl_easy_perform(curl);
-  if (transfer.failure) return *transfer.failure;
+  if (!transfer.receiving) return Error{transfer.receiving.error()};
   if (code != CURLE_OK) return sending_error(url, code, handle_->error_text);
   if (!transfer.started) start_body(transfer);
-  if (transfer.failure) return *transfer.failure;
+  if (!transfer.receiving) return Error{transfer.receiving.error()};
   return transfer.head;
 }
 

@@ -29,8 +29,8 @@ struct ResponseHead {
 // before the first piece; `piece` then gets every piece in order. An error returned by either
 // ends the transfer, and the request fails with that error's text.
 struct BodyReceiver {
-  std::function<std::optional<Error>(const ResponseHead&)> start{};
-  std::function<std::optional<Error>(std::string_view)> piece{};
+  std::function<Status(const ResponseHead&)> start{};
+  std::function<Status(std::string_view)> piece{};
 };
 
 // How long a client's requests may wait, and where they may go.

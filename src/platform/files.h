@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "lib/result.h"
+
 namespace reelwise::platform {
 
 // Whether anything is at the path (a file, a folder, even a dangling link): its own file
@@ -50,7 +52,6 @@ class FolderLock {
 // Puts the folder `from` at `to` in one step, so that `to` never stops existing on the way. When
 // `to` exists the two are exchanged and `from` then holds what was at `to`; otherwise `from` is
 // renamed. Fails with the operating system's text.
-std::optional<std::string> move_into_place(const std::filesystem::path& from,
-                                           const std::filesystem::path& to);
+Status move_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace reelwise::platform

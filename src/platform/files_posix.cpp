@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/os_error.h"
 
 namespace reelwise::platform {
 namespace {
@@ -73,17 +73,12 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
 }
 
-std::optional<std::string> move_into_place(const std::filesystem::path& from,
-                                           const std::filesystem::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    return std::nullopt;
-  }
-  if (errno != ENOENT) return std::strerror(errno);
+Status move_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) return {};
+  if (errno != ENOENT) return os_error();
   // Nothing at `to` yet (or `from` is gone, which the rename reports the same way).
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return std::nullopt;
-  }
-  return std::strerror(errno);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  return os_error();
 }
 
 }  // namespace reelwise::platform

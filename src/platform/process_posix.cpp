@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "platform/os_error.h"
 #include "platform/process.h"
 
 namespace reelwise::platform {
@@ -41,7 +41,7 @@ struct PipeFds {
 
 Result<PipeFds> make_pipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return Error{std::strerror(errno)};
+  if (pipe2(fds, O_CLOEXEC) != 0) return os_error();
   return PipeFds{Fd(fds[0]), Fd(fds[1])};
 }
 
@@ -150,7 +150,7 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
   argv.push_back(nullptr);
 
   Fd null_in(open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (null_in.get() < 0) return Error{std::strerror(errno)};
+  if (null_in.get() < 0) return os_error();
   auto out = make_pipe();
   if (!out) return Error{out.error()};
   auto err = make_pipe();
@@ -160,7 +160,7 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
 
   pid_t parent = getpid();
   pid_t child = fork();
-  if (child < 0) return Error{std::strerror(errno)};
+  if (child < 0) return os_error();
   if (child == 0) {
     exec_child(parent, null_in.get(), out.value().write.get(), err.value().write.get(),
                report.value().write.get(), argv.data());
@@ -180,7 +180,7 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
   } while (got < 0 && errno == EINTR);
   if (got == sizeof code) {
     process.wait();
-    return Error{std::strerror(code)};
+    return os_error(code);
   }
   return Spawned{std::move(process), ReadPipe(out.value().read.release()),
                  ReadPipe(err.value().read.release())};
@@ -202,7 +202,7 @@ Result<std::filesystem::path> search_program(const std::string& name) {
     auto candidate = folder / name;
     if (is_runnable(candidate)) return candidate;
   }
-  return Error{std::strerror(ENOENT)};
+  return os_error(ENOENT);
 }
 
 }  // namespace reelwise::platform

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
 
+#include "platform/os_error.h"
 #include "platform/running_copy.h"
 
 namespace reelwise::platform {
@@ -23,7 +23,7 @@ Error replace_process(const std::filesystem::path& program, const std::vector<st
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
-  return Error{std::generic_category().message(errno)};
+  return os_error();
 }
 
 }  // namespace reelwise::platform

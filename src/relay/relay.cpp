@@ -45,9 +45,9 @@ void add_relay_commands(CommandTable& table, std::stop_token closing) {
   table.add({"api_post",
              {{"path", ArgType::kText}, {"body", ArgType::kAny}},
              RunsOn::kTask,
-             [closing](const Json& args) {
-               return api_post(net::service_url(), args["path"].get<std::string>(), args["body"],
-                               closing);
+             [closing](const Json& args, const Reply& reply) {
+               reply(api_post(net::service_url(), args.at("path").get<std::string>(),
+                              args.at("body"), closing));
              }});
 }
 

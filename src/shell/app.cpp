@@ -13,7 +13,7 @@ App::App(const std::filesystem::path& data_dir, bool automated,
                 gtk_main_quit();
               }),
       outbox_(window_.view(), replies_),
-      host_(outbox_),
+      commands_(outbox_),
       updater_(update::app_updater_config(program), outbox_),
       shell_{window_.window(), outbox_, updater_,
              [this] {
@@ -23,7 +23,8 @@ App::App(const std::filesystem::path& data_dir, bool automated,
              }},
       appearance_(window_.view()),
       drops_(window_.view(), outbox_),
-      bridge_(window_.content(), host_, shell_, outbox_, replies_) {
+      bridge_(window_.content(), commands_, outbox_, replies_) {
+  add_shell_commands(commands_.table(), shell_);
   use_native_script_dialogs(window_.view(), window_.window());
   if (automated) accept_automation(window_.context(), window_.view());
 }
@@ -31,7 +32,7 @@ App::App(const std::filesystem::path& data_dir, bool automated,
 int App::run() {
   window_.open();
   gtk_main();
-  host_.shutdown();
+  commands_.shutdown();
   updater_.shutdown();
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "lib/host_commands.h"
+#include "app/host_commands.h"
 #include "shell/appearance.h"
 #include "shell/bridge.h"
 #include "shell/file_drops.h"
@@ -35,7 +35,7 @@ class App {
   MainWindow window_;
   PendingReplies replies_;
   Outbox outbox_;
-  HostCommands host_;
+  app::HostCommands commands_;
   update::UpdaterCalls updater_;
   bool restart_requested_ = false;
   ShellContext shell_;

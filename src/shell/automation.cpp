@@ -28,15 +28,19 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 bool automation_requested(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == kAutomationArgument) return true;
+  if constexpr (config::kTestBuild) {
+    for (int i = 1; i < argc; ++i) {
+      if (argv[i] == kAutomationArgument) return true;
+    }
   }
   return false;
 }
 
 void accept_automation(WebKitWebContext* context, WebKitWebView* view) {
-  webkit_web_context_set_automation_allowed(context, TRUE);
-  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+  if constexpr (config::kTestBuild) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+  }
 }
 
 }  // namespace reelwise::shell

@@ -10,9 +10,9 @@ constexpr std::size_t kMaxCallBytes = 1024 * 1024;
 
 }  // namespace
 
-Bridge::Bridge(WebKitUserContentManager* content, HostCommands& host, ShellContext& shell,
-               Outbox& outbox, PendingReplies& replies)
-    : content_(content), host_(host), shell_(shell), outbox_(outbox), replies_(replies) {
+Bridge::Bridge(WebKitUserContentManager* content, app::HostCommands& commands, Outbox& outbox,
+               PendingReplies& replies)
+    : content_(content), commands_(commands), outbox_(outbox), replies_(replies) {
   const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
   g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_call), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeChannel,
@@ -35,9 +35,8 @@ gboolean Bridge::on_call(WebKitUserContentManager*, JSCValue* message,
   return TRUE;
 }
 
-// A call is the JSON text [name, args]. The shell's own services come first; every other name
-// goes to the host's command table, which refuses names it does not know. No call the page makes
-// comes near kMaxCallBytes; a larger one is refused before it is read.
+// A call is the JSON text [token, name, args]; the command table refuses names it does not know.
+// No call the page makes comes near kMaxCallBytes; a larger one is refused before it is read.
 void Bridge::call(const std::string& message, Reply reply) {
   if (message.size() > kMaxCallBytes) return reply(Error{"the call is too large"});
   const Json parsed = Json::parse(message, nullptr, false);
@@ -46,9 +45,7 @@ void Bridge::call(const std::string& message, Reply reply) {
     return reply(Error{"calls are answered only from the app's own page"});
   }
   if (!parsed[1].is_string()) return reply(Error{"malformed call: expected [token, name, args]"});
-  const std::string name = parsed[1].get<std::string>();
-  if (call_shell_service(shell_, name, parsed[2], reply)) return;
-  host_.dispatch(name, parsed[2], std::move(reply));
+  commands_.dispatch(parsed[1].get<std::string>(), parsed[2], std::move(reply));
 }
 
 }  // namespace reelwise::shell

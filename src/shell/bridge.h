@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "lib/host_commands.h"
+#include "app/host_commands.h"
+#include "lib/command_table.h"
 #include "shell/outbox.h"
 #include "shell/pending_replies.h"
-#include "shell/shell_services.h"
 
 namespace reelwise::shell {
 
 // The page's command channel: takes each call off the script message handler, passes it to the
-// shell's services or the host's command table, and answers it through the outbox.
+// command table, and answers it through the outbox.
 class Bridge {
  public:
-  Bridge(WebKitUserContentManager* content, HostCommands& host, ShellContext& shell, Outbox& outbox,
+  Bridge(WebKitUserContentManager* content, app::HostCommands& commands, Outbox& outbox,
          PendingReplies& replies);
   ~Bridge();
   Bridge(const Bridge&) = delete;
@@ -27,8 +27,7 @@ class Bridge {
   void call(const std::string& message, Reply reply);
 
   WebKitUserContentManager* content_;
-  HostCommands& host_;
-  ShellContext& shell_;
+  app::HostCommands& commands_;
   Outbox& outbox_;
   PendingReplies& replies_;
 };

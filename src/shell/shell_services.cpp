@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -11,18 +10,9 @@
 #include "shell/dialogs.h"
 #include "shell/drag_events.h"
 #include "shell/opener.h"
-#include "shell/service_args.h"
 
 namespace reelwise::shell {
 namespace {
-
-using ServiceBody = void (*)(ShellContext&, const Json& args, Reply reply);
-
-struct ShellService {
-  std::string_view name;
-  std::span<const ServiceArg> args;
-  ServiceBody body;
-};
 
 std::string text_or(const Json& args, const char* key, std::string fallback) {
   const auto found = args.find(key);
@@ -127,8 +117,7 @@ void app_links(ShellContext&, const Json&, Reply reply) {
   reply(Json{{"service", net::service_url()}, {"engine_project", config::kEngineProjectUrl}});
 }
 
-#if REELWISE_TEST_BUILD
-// Delivers the paths to the page exactly as a native drop of them would.
+// Delivers the paths to the page exactly as a native drop of them would. Test builds only.
 void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   const auto paths = args["paths"].get<std::vector<std::string>>();
   emit_drag_enter(shell.events, paths, {});
@@ -136,50 +125,40 @@ void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   emit_drag_drop(shell.events, paths, {});
   reply(Json());
 }
-constexpr ServiceArg kTestDropArgs[] = {{"paths", ArgKind::kTextList, true}};
-#endif
-
-constexpr ServiceArg kOpenArgs[] = {{"folder", ArgKind::kBoolean, false},
-                                    {"multiple", ArgKind::kBoolean, false},
-                                    {"filters", ArgKind::kList, false},
-                                    {"title", ArgKind::kText, false}};
-constexpr ServiceArg kMessageArgs[] = {{"message", ArgKind::kText, true},
-                                       {"title", ArgKind::kText, false},
-                                       {"kind", ArgKind::kText, false}};
-constexpr ServiceArg kUrlArgs[] = {{"url", ArgKind::kText, true}};
-constexpr ServiceArg kPathArgs[] = {{"path", ArgKind::kText, true}};
-constexpr ServiceArg kTitleArgs[] = {{"title", ArgKind::kText, true}};
-constexpr ServiceArg kUpdateArgs[] = {{"handle", ArgKind::kCount, true}};
-
-constexpr ShellService kServices[] = {
-    {"dialog.open", kOpenArgs, dialog_open},
-    {"dialog.message", kMessageArgs, dialog_message},
-    {"dialog.confirm", kMessageArgs, dialog_confirm},
-    {"opener.open_url", kUrlArgs, opener_open_url},
-    {"opener.reveal", kPathArgs, opener_reveal},
-    {"window.set_title", kTitleArgs, window_set_title},
-    {"app.version", {}, app_version},
-    {"app.links", {}, app_links},
-    {"updater.check", {}, updater_check},
-    {"updater.download_and_install", kUpdateArgs, updater_download_and_install},
-    {"process.restart", {}, process_restart},
-#if REELWISE_TEST_BUILD
-    {"test.drop", kTestDropArgs, test_drop},
-#endif
-};
 
 }  // namespace
 
-bool call_shell_service(ShellContext& shell, std::string_view name, const Json& args,
-                        Reply& reply) {
-  const auto* service = std::ranges::find(kServices, name, &ShellService::name);
-  if (service == std::end(kServices)) return false;
-  if (auto refusal = refuse_arguments(name, service->args, args)) {
-    reply(Error{*refusal});
-    return true;
-  }
-  service->body(shell, args, reply);
-  return true;
+void add_shell_commands(CommandTable& table, ShellContext& shell) {
+  using ServiceBody = void (*)(ShellContext&, const Json& args, Reply reply);
+  auto add = [&table, &shell](std::string name, std::vector<ArgSpec> specs, ServiceBody body) {
+    table.add({.name = std::move(name),
+               .args = std::move(specs),
+               .runs = RunsOn::kImmediate,
+               .handler = [&shell, body](const Json& args, Reply reply) {
+                 body(shell, args, std::move(reply));
+               }});
+  };
+  constexpr Presence kOptional = Presence::kOptional;
+  const std::vector<ArgSpec> message_args = {{"message", ArgType::kText},
+                                             {"title", ArgType::kText, kOptional},
+                                             {"kind", ArgType::kText, kOptional}};
+  add("dialog.open",
+      {{"folder", ArgType::kBoolean, kOptional},
+       {"multiple", ArgType::kBoolean, kOptional},
+       {"filters", ArgType::kList, kOptional},
+       {"title", ArgType::kText, kOptional}},
+      dialog_open);
+  add("dialog.message", message_args, dialog_message);
+  add("dialog.confirm", message_args, dialog_confirm);
+  add("opener.open_url", {{"url", ArgType::kText}}, opener_open_url);
+  add("opener.reveal", {{"path", ArgType::kText}}, opener_reveal);
+  add("window.set_title", {{"title", ArgType::kText}}, window_set_title);
+  add("app.version", {}, app_version);
+  add("app.links", {}, app_links);
+  add("updater.check", {}, updater_check);
+  add("updater.download_and_install", {{"handle", ArgType::kCount}}, updater_download_and_install);
+  add("process.restart", {}, process_restart);
+  if constexpr (config::kTestBuild) add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
 }
 
 }  // namespace reelwise::shell

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-// Seams for tests and benchmarks, present in test builds only; release builds compile them out.
+// Seams for tests and benchmarks. They act in test builds only: a release build leaves out the
+// code that reads their variables, and each answers as if its variable were unset.
 namespace reelwise::shell {
 
-#if REELWISE_TEST_BUILD
 // The paths an open dialog answers with when REELWISE_TEST_PICKS names a file: its lines, read
 // when the dialog would show (an empty file means cancelled). Nothing when the variable is unset.
 std::optional<std::vector<std::string>> scripted_picks();
@@ -18,10 +18,5 @@ bool answers_message_boxes();
 // For the start-up benchmark: when REELWISE_REPORT_FIRST_REPLY is set, writes the line
 // "first reply" to standard output as the page's first call is answered.
 void note_reply_sent();
-#else
-inline std::optional<std::vector<std::string>> scripted_picks() { return std::nullopt; }
-inline bool answers_message_boxes() { return false; }
-inline void note_reply_sent() {}
-#endif
 
 }  // namespace reelwise::shell

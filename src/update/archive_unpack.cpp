@@ -3,7 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <ranges>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "ffmpeg/archive_extract.h"
+#include "platform/os_error.h"
 
 namespace reelwise::update {
 namespace {
@@ -28,8 +28,6 @@ Error reader_error(archive* reader) {
                (text ? text : "unknown error")};
 }
 
-Error os_error() { return Error{std::generic_category().message(errno)}; }
-
 // The entry's place under the destination, or nothing when its path could lead anywhere else.
 std::optional<fs::path> safe_relative_path(std::string_view path) {
   if (path.starts_with('/')) return std::nullopt;
@@ -43,19 +41,19 @@ std::optional<fs::path> safe_relative_path(std::string_view path) {
   return relative;
 }
 
-std::optional<Error> write_file(archive* reader, const fs::path& target, bool executable) {
+Status write_file(archive* reader, const fs::path& target, bool executable) {
   {
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    if (!file) return os_error();
+    if (!file) return platform::os_error();
     char piece[kCopyPieceSize];
     for (;;) {
       la_ssize_t count = archive_read_data(reader, piece, sizeof piece);
       if (count < 0) return reader_error(reader);
       if (count == 0) break;
-      if (!file.write(piece, count)) return os_error();
+      if (!file.write(piece, count)) return platform::os_error();
     }
     file.close();
-    if (!file) return os_error();
+    if (!file) return platform::os_error();
   }
   auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
               fs::perms::others_read;
@@ -63,12 +61,12 @@ std::optional<Error> write_file(archive* reader, const fs::path& target, bool ex
   std::error_code failed;
   fs::permissions(target, mode, failed);
   if (failed) return Error{failed.message()};
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<Error> unpack_app_archive(const fs::path& archive_path, const fs::path& destination) {
+Status unpack_app_archive(const fs::path& archive_path, const fs::path& destination) {
   Reader reader(archive_read_new(), &archive_read_free);
   archive_read_support_filter_xz(reader.get());
   archive_read_support_format_tar(reader.get());
@@ -79,7 +77,7 @@ std::optional<Error> unpack_app_archive(const fs::path& archive_path, const fs::
   for (;;) {
     archive_entry* entry = nullptr;
     int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) return std::nullopt;
+    if (status == ARCHIVE_EOF) return {};
     if (status != ARCHIVE_OK) return reader_error(reader.get());
 
     const char* name = archive_entry_pathname(entry);
@@ -98,7 +96,7 @@ std::optional<Error> unpack_app_archive(const fs::path& archive_path, const fs::
     if (failed) return Error{failed.message()};
     if (!regular) continue;
     const bool executable = (archive_entry_perm(entry) & 0100) != 0;
-    if (auto error = write_file(reader.get(), target, executable)) return error;
+    if (auto written = write_file(reader.get(), target, executable); !written) return written;
   }
 }
 

@@ -14,7 +14,7 @@ namespace reelwise::update {
 // name ("." parts are dropped), or the unpack fails. Files keep their owner's execute bit.
 // Reading and decompression failures fail with "the update archive could not be read: " and the
 // reader's text, write failures with the system's text.
-std::optional<Error> unpack_app_archive(const std::filesystem::path& archive,
-                                        const std::filesystem::path& destination);
+Status unpack_app_archive(const std::filesystem::path& archive,
+                          const std::filesystem::path& destination);
 
 }  // namespace reelwise::update

@@ -99,7 +99,7 @@ void SignedFile::add(std::string_view piece) {
   }
 }
 
-std::optional<Error> SignedFile::verify() {
+Status SignedFile::verify() {
   if (signature_.key_id != key_.key_id) {
     return Error{"the update was signed with another key than this program trusts"};
   }
@@ -121,7 +121,7 @@ std::optional<Error> SignedFile::verify() {
                                   signed_comment.size(), key_.key.data()) != 0) {
     return Error{"the update signature's trusted comment does not match its signature"};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace reelwise::update

@@ -43,7 +43,7 @@ class SignedFile {
 
   // The key ids must match, the file signature must verify with the key, and so must the global
   // signature over the trusted comment. Fails with a text saying which did not.
-  std::optional<Error> verify();
+  Status verify();
 
  private:
   PublicKey key_;

@@ -67,8 +67,8 @@ void UpdaterCalls::start(const char* name, std::function<Result<Json>()> call, R
       reply(Error{std::string(name) + " failed: " + failure.what()});
     }
   };
-  if (auto refused = workers_.start(std::move(task))) {
-    reply(Error{std::string(name) + ": " + *refused});
+  if (auto started = workers_.start(std::move(task)); !started) {
+    reply(Error{std::string(name) + ": " + started.error()});
   }
 }
 

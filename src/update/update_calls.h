@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <stop_token>
 
+#include "lib/command_table.h"
 #include "lib/event_sink.h"
-#include "lib/host_commands.h"
 #include "lib/workers.h"
 #include "update/updater.h"
 

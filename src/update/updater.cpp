@@ -1,11 +1,11 @@
 #include "update/updater.h"
 
-#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 #include "ffmpeg/engine_folder.h"
 #include "net/http_client.h"
+#include "platform/os_error.h"
 #include "update/app_folder.h"
 #include "update/archive_unpack.h"
 #include "update/minisign.h"
@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kManifestPath = "/desktop/latest.json";
-
-Error os_error() { return Error{std::generic_category().message(errno)}; }
 
 // Removes the folder, and whatever is in it, when the install ends either way.
 class WorkFolder {
@@ -36,11 +34,12 @@ class WorkFolder {
   fs::path path_;
 };
 
-std::optional<Error> refuse_plain_http(const UpdaterConfig& config, const std::string& url) {
+// Whether the build may fetch from `url`: a release build fetches over https only.
+Status may_fetch(const UpdaterConfig& config, const std::string& url) {
   if (config.https_only && !url.starts_with("https://")) {
     return Error{"updates are only fetched over https, not from " + url};
   }
-  return std::nullopt;
+  return {};
 }
 
 Json update_record(std::uint64_t handle, const std::string& current, const Release& release) {
@@ -54,34 +53,33 @@ Json update_record(std::uint64_t handle, const std::string& current, const Relea
 
 // Streams the archive into `destination`, feeding every piece to the signature check and telling
 // `progress` about it.
-std::optional<Error> download(const UpdaterConfig& config, const std::string& url,
-                              const fs::path& destination, SignedFile& signed_file,
-                              const UpdateProgressSink& progress, std::stop_token stop) {
+Status download(const UpdaterConfig& config, const std::string& url, const fs::path& destination,
+                SignedFile& signed_file, const UpdateProgressSink& progress, std::stop_token stop) {
   auto client = net::HttpClient::create(std::move(stop), {.https_only = config.https_only});
   if (!client) return Error{client.error()};
   std::ofstream file;
   net::BodyReceiver receiver{
-      .start = [&](const net::ResponseHead& head) -> std::optional<Error> {
+      .start = [&](const net::ResponseHead& head) -> Status {
         file.open(destination, std::ios::binary | std::ios::trunc);
-        if (!file) return os_error();
+        if (!file) return platform::os_error();
         progress({{"event", "start"},
                   {"size", head.announced_size > 0 ? Json(head.announced_size) : Json()}});
-        return std::nullopt;
+        return {};
       },
-      .piece = [&](std::string_view piece) -> std::optional<Error> {
+      .piece = [&](std::string_view piece) -> Status {
         signed_file.add(piece);
         if (!file.write(piece.data(), static_cast<std::streamsize>(piece.size()))) {
-          return os_error();
+          return platform::os_error();
         }
         progress({{"event", "progress"}, {"bytes", piece.size()}});
-        return std::nullopt;
+        return {};
       }};
   auto head = client.value().get(url, receiver);
   if (!head) return Error{head.error()};
   file.close();
-  if (!file) return os_error();
+  if (!file) return platform::os_error();
   progress({{"event", "finish"}});
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -94,14 +92,14 @@ Result<Json> Updater::check(std::stop_token stop) {
   if (!current)
     return Error{"this program's version is no semantic version: " + config_.current_version};
   const std::string url = config_.service_url + kManifestPath;
-  if (auto refused = refuse_plain_http(config_, url)) return *refused;
+  if (auto allowed = may_fetch(config_, url); !allowed) return Error{allowed.error()};
 
   auto client = net::HttpClient::create(std::move(stop), {.https_only = config_.https_only});
   if (!client) return Error{client.error()};
   std::string body;
-  net::BodyReceiver receiver{.piece = [&body](std::string_view piece) -> std::optional<Error> {
+  net::BodyReceiver receiver{.piece = [&body](std::string_view piece) -> Status {
     body.append(piece);
-    return std::nullopt;
+    return {};
   }};
   auto head = client.value().get(url, receiver, {.headers = {"Accept: application/json"}});
   if (!head) return Error{head.error()};
@@ -140,7 +138,7 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   auto release = pending(handle);
   if (!release) return Error{"no update was found under handle " + std::to_string(handle)};
   if (!config_.app_dir) return Error{"this copy of Reelwise is updated by its package manager"};
-  if (auto refused = refuse_plain_http(config_, release->url)) return *refused;
+  if (auto allowed = may_fetch(config_, release->url); !allowed) return Error{allowed.error()};
   auto key = read_public_key(config_.public_key);
   if (!key) return Error{key.error()};
   auto signature = read_signature(release->signature);
@@ -152,21 +150,28 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   fs::path work_path = app_dir;
   work_path += ".update";
   WorkFolder work(work_path);
-  if (auto failed = ffmpeg::make_fresh_dir(work.path() / kProgramFileName)) return *failed;
+  if (auto made = ffmpeg::make_fresh_dir(work.path() / kProgramFileName); !made) {
+    return Error{made.error()};
+  }
 
   const fs::path archive = work.path() / "update.tar.xz";
   SignedFile signed_file(key.value(), std::move(signature.value()));
-  if (auto failed = download(config_, release->url, archive, signed_file, progress, stop)) {
-    return *failed;
+  if (auto downloaded = download(config_, release->url, archive, signed_file, progress, stop);
+      !downloaded) {
+    return Error{downloaded.error()};
   }
-  if (auto failed = signed_file.verify()) return *failed;
+  if (auto verified = signed_file.verify(); !verified) return Error{verified.error()};
 
   const fs::path new_copy = work.path() / kProgramFileName;
-  if (auto failed = unpack_app_archive(archive, new_copy)) return *failed;
+  if (auto unpacked = unpack_app_archive(archive, new_copy); !unpacked) {
+    return Error{unpacked.error()};
+  }
   if (!fs::is_regular_file(new_copy / kProgramFileName)) {
     return Error{"the update archive holds no Reelwise program"};
   }
-  if (auto failed = ffmpeg::swap_into_place(new_copy, app_dir)) return *failed;
+  if (auto swapped = ffmpeg::swap_into_place(new_copy, app_dir); !swapped) {
+    return Error{swapped.error()};
+  }
   return Json();
 }
 

@@ -1,8 +1,9 @@
 // The argument checks of the bridge, as a call from the page reaches them: any JSON text, taken
-// as [name, args], against the rows of the host's command table that take arguments and the
-// shell services' checks. A call
-// is refused with a text or accepted with every listed argument present, of its type and within
-// the length limit; nothing else may happen. No command runs.
+// as [name, args], against the command table with the host's engine and output rows and a row
+// that takes an argument of every type, required and optional, as the shell's services do. A call
+// is refused with a text or accepted with every required argument present and every optional one
+// absent, null or given, each given one of its type and within the length limit; nothing else may
+// happen. No command runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +12,13 @@
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
 #include "lib/command_table.h"
-#include "shell/service_args.h"
 
 namespace {
 
+using reelwise::ArgType;
 using reelwise::Json;
+using reelwise::kMaxArgumentText;
+using reelwise::Presence;
 
 class NoEvents : public reelwise::EventSink {
  public:
@@ -26,6 +29,14 @@ struct Host {
   Host() {
     reelwise::ffmpeg::add_runner_commands(table, jobs, events);
     reelwise::ffmpeg::add_output_commands(table, outputs);
+    table.add({.name = "sample.every_type",
+               .args = {{"message", ArgType::kText},
+                        {"multiple", ArgType::kBoolean, Presence::kOptional},
+                        {"filters", ArgType::kList, Presence::kOptional},
+                        {"paths", ArgType::kTextList, Presence::kOptional},
+                        {"handle", ArgType::kCount, Presence::kOptional},
+                        {"body", ArgType::kAny, Presence::kOptional}},
+               .runs = reelwise::RunsOn::kImmediate});
   }
   NoEvents events;
   reelwise::ffmpeg::Jobs jobs;
@@ -33,24 +44,31 @@ struct Host {
   reelwise::CommandTable table;
 };
 
-bool fits(const Json& value, reelwise::ArgType type) {
-  auto short_text = [](const Json& item) {
-    return item.is_string() && item.get<std::string>().size() <= reelwise::kMaxArgumentText;
-  };
-  if (type == reelwise::ArgType::kText) return short_text(value);
-  if (!value.is_array()) return false;
-  for (const Json& item : value) {
-    if (!short_text(item)) return false;
-  }
-  return true;
+bool short_text(const Json& value) {
+  return value.is_string() && value.get<std::string>().size() <= kMaxArgumentText;
 }
 
-constexpr reelwise::shell::ServiceArg kServiceArgs[] = {
-    {"message", reelwise::shell::ArgKind::kText, true},
-    {"multiple", reelwise::shell::ArgKind::kBoolean, false},
-    {"filters", reelwise::shell::ArgKind::kList, false},
-    {"paths", reelwise::shell::ArgKind::kTextList, false},
-};
+bool fits(const Json& value, ArgType type) {
+  switch (type) {
+    case ArgType::kText:
+      return short_text(value);
+    case ArgType::kTextList:
+      if (!value.is_array()) return false;
+      for (const Json& item : value) {
+        if (!short_text(item)) return false;
+      }
+      return true;
+    case ArgType::kList:
+      return value.is_array() && value.dump().size() <= kMaxArgumentText;
+    case ArgType::kBoolean:
+      return value.is_boolean();
+    case ArgType::kCount:
+      return value.is_number_unsigned();
+    case ArgType::kAny:
+      return value.dump().size() <= kMaxArgumentText;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -62,24 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json& args = call[1];
 
   auto checked = host.table.check_call(name, args);
-  if (checked) {
-    const reelwise::Command& command = *checked.value();
-    if (command.name != name) std::abort();
-    for (const auto& spec : command.args) {
-      if (!args.is_object() || !args.contains(spec.name) || !fits(args.at(spec.name), spec.type)) {
-        std::abort();
-      }
-    }
-  } else if (checked.error().empty()) {
-    std::abort();
+  if (!checked) {
+    if (checked.error().empty()) std::abort();
+    return 0;
   }
-
-  auto refusal = reelwise::shell::refuse_arguments(name, kServiceArgs, args);
-  if (!refusal) {
-    const bool has_message =
-        args.is_object() && args.contains("message") && args["message"].is_string() &&
-        args["message"].get<std::string>().size() <= reelwise::kMaxArgumentText;
-    if (!has_message) std::abort();
+  const reelwise::Command& command = *checked.value();
+  if (command.name != name || !(args.is_null() || args.is_object())) std::abort();
+  for (const auto& spec : command.args) {
+    const bool given = args.is_object() && args.contains(spec.name);
+    if (spec.presence == Presence::kOptional && (!given || args.at(spec.name).is_null())) continue;
+    if (!given || !fits(args.at(spec.name), spec.type)) std::abort();
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "lib/host_commands.h"
+#include "app/host_commands.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -12,7 +12,7 @@
 
 #include "test_support.h"
 
-namespace reelwise {
+namespace reelwise::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,4 +241,4 @@ TEST(HostShutdown, CutsOffARealConversionAndRemovesItsOutput) {
 }
 
 }  // namespace
-}  // namespace reelwise
+}  // namespace reelwise::app

@@ -18,13 +18,13 @@ struct Received {
 };
 
 net::BodyReceiver into(Received& received) {
-  return {.start = [&received](const net::ResponseHead& head) -> std::optional<Error> {
+  return {.start = [&received](const net::ResponseHead& head) -> Status {
             received.head = head;
-            return std::nullopt;
+            return {};
           },
-          .piece = [&received](std::string_view piece) -> std::optional<Error> {
+          .piece = [&received](std::string_view piece) -> Status {
             received.body.append(piece);
-            return std::nullopt;
+            return {};
           }};
 }
 
@@ -124,7 +124,7 @@ TEST_F(HttpClientTest, ABodyThatBreaksOffIsASendingError) {
 TEST_F(HttpClientTest, AReceiverErrorEndsTheTransferWithItsText) {
   service_.set_routes({{"/a", {{"text", std::string(1 << 20, 'x')}}}});
   std::size_t pieces = 0;
-  net::BodyReceiver receiver{.piece = [&pieces](std::string_view) -> std::optional<Error> {
+  net::BodyReceiver receiver{.piece = [&pieces](std::string_view) -> Status {
     ++pieces;
     return Error{"disk full"};
   }};

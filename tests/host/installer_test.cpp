@@ -12,13 +12,13 @@
 #include <set>
 #include <thread>
 
+#include "app/host_commands.h"
 #include "ffmpeg/archive_download.h"
 #include "ffmpeg/archive_extract.h"
 #include "ffmpeg/engine_status.h"
 #include "ffmpeg/install_error.h"
 #include "ffmpeg/platform_key.h"
 #include "lib/config.h"
-#include "lib/host_commands.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 #include "test_support.h"
@@ -653,7 +653,7 @@ class InstallEvents : public EventSink {
   std::vector<std::string> payloads_;  // guarded by lock_
 };
 
-Result<Json> call(HostCommands& commands, const std::string& name) {
+Result<Json> call(app::HostCommands& commands, const std::string& name) {
   std::promise<Result<Json>> answer;
   commands.dispatch(name, Json::object(),
                     [&answer](Result<Json> result) { answer.set_value(std::move(result)); });
@@ -663,7 +663,7 @@ Result<Json> call(HostCommands& commands, const std::string& name) {
 TEST_F(EngineInstall, TheCommandsAnswerAndEmitTheirRecordsWithKeysInOrder) {
   serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
   InstallEvents events;
-  HostCommands commands(events);
+  app::HostCommands commands(events);
 
   auto latest = call(commands, "ffmpeg_latest");
   ASSERT_TRUE(latest) << latest.error();
@@ -695,7 +695,7 @@ TEST_F(EngineInstall, ClosingEndsAStalledDownloadAndKeepsTheWorkingEngine) {
   InstallEvents events;
   std::optional<Result<Json>> answer;
   {
-    HostCommands commands(events);
+    app::HostCommands commands(events);
     commands.dispatch("install_ffmpeg", Json::object(),
                       [&answer](Result<Json> result) { answer = std::move(result); });
     for (int tries = 0; tries < 500 && service_.requests().size() < 4; ++tries) {

@@ -46,8 +46,7 @@ std::string key_id_of(const std::string& public_key) {
 }
 
 // Feeds the bytes to the check in pieces of varying sizes, as a download would arrive.
-std::optional<Error> check(const std::string& key, const std::string& signature,
-                           const std::string& bytes) {
+Status check(const std::string& key, const std::string& signature, const std::string& bytes) {
   auto public_key = read_public_key(key);
   if (!public_key) return Error{public_key.error()};
   auto read = read_signature(signature);
@@ -79,8 +78,8 @@ class Minisign : public ::testing::Test {
 
 TEST_F(Minisign, SignaturesMadeByMinisignVerifyInBothForms) {
   for (bool legacy : {false, true}) {
-    auto failed = check(key_.public_key(), key_.sign(file_, legacy), content_);
-    EXPECT_FALSE(failed) << (legacy ? "legacy: " : "prehashed: ") << failed->text;
+    auto verified = check(key_.public_key(), key_.sign(file_, legacy), content_);
+    EXPECT_TRUE(verified) << (legacy ? "legacy: " : "prehashed: ") << verified.error();
   }
 }
 
@@ -132,9 +131,9 @@ TEST_F(Minisign, EachTamperingFailsWithItsOwnText) {
        "the update signature is not a minisign signature"},
   };
   for (const Case& test : cases) {
-    auto failed = check(key_.public_key(), test.signature, test.content);
-    ASSERT_TRUE(failed) << test.name;
-    EXPECT_EQ(failed->text, test.text) << test.name;
+    auto verified = check(key_.public_key(), test.signature, test.content);
+    ASSERT_FALSE(verified) << test.name;
+    EXPECT_EQ(verified.error(), test.text) << test.name;
   }
 }
 

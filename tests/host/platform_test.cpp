@@ -31,7 +31,6 @@ TEST(DataFolder, FollowsXdgDataHomeElseTheHomeFolder) {
   for (const auto& [xdg, expected] : cases) {
     xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(app_data_dir().value(), expected);
-    EXPECT_EQ(engine_dir().value(), expected / "ffmpeg");
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "lib/host_commands.h"
+#include "app/host_commands.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 
@@ -106,7 +106,7 @@ TEST_F(RelayTest, TheCommandPostsToTheServiceUrlAndChecksItsArguments) {
   setenv("REELWISE_SERVICE_URL", service_.url().c_str(), 1);
   service_.set_routes({{kFeedback, {{"status", 422}, {"json", {{"field", "email"}}}}}});
   RecordingSink sink;
-  HostCommands host{sink};
+  app::HostCommands host{sink};
   auto call = [&host](const Json& args) {
     std::promise<Result<Json>> answer;
     host.dispatch("api_post", args,

@@ -1,4 +1,4 @@
-#include "lib/host_commands.h"
+#include "app/host_commands.h"
 
 #include <exception>
 #include <stop_token>
@@ -7,15 +7,14 @@
 #include "ffmpeg/installer.h"
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
-#include "lib/command_table.h"
 #include "lib/workers.h"
 #include "relay/relay.h"
 
-namespace reelwise {
+namespace reelwise::app {
 
 struct HostCommands::State {
   explicit State(EventSink& events) {
-    // The command table: each unit adds its own rows here, and only these names can be called.
+    // The host's rows: each unit adds its own.
     ffmpeg::add_runner_commands(table, jobs, events);
     ffmpeg::add_output_commands(table, outputs);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
@@ -34,13 +33,13 @@ namespace {
 
 // No exception leaves a command: one that escapes becomes the call's error text.
 template <class Body>
-Result<Json> run_guarded(const std::string& name, const Body& body) {
+void run_guarded(const std::string& name, const Reply& reply, const Body& body) {
   try {
-    return body();
+    body(reply);
   } catch (const std::exception& failure) {
-    return Error{name + " failed: " + failure.what()};
+    reply(Error{name + " failed: " + failure.what()});
   } catch (...) {
-    return Error{name + " failed"};
+    reply(Error{name + " failed"});
   }
 }
 
@@ -50,17 +49,22 @@ HostCommands::HostCommands(EventSink& events) : state_(std::make_unique<State>(e
 
 HostCommands::~HostCommands() { shutdown(); }
 
+CommandTable& HostCommands::table() { return state_->table; }
+
 void HostCommands::dispatch(const std::string& name, const Json& args, Reply reply) {
   auto checked = state_->table.check_call(name, args);
   if (!checked) return reply(Error{checked.error()});
   const Command& command = *checked.value();
   if (command.runs == RunsOn::kImmediate) {
-    return reply(run_guarded(name, [&] { return command.handler(args); }));
+    return run_guarded(name, reply, [&](const Reply& answer) { command.handler(args, answer); });
   }
-  TaskBody body = command.bind_task ? command.bind_task(args)
-                                    : [&command, args] { return command.handler(args); };
-  auto task = [name, body = std::move(body), reply] { reply(run_guarded(name, body)); };
-  if (auto refused = state_->workers.start(std::move(task))) reply(Error{name + ": " + *refused});
+  TaskBody body = command.bind_task ? command.bind_task(args) : [&command, args](Reply answer) {
+    command.handler(args, std::move(answer));
+  };
+  auto task = [name, body = std::move(body), reply] { run_guarded(name, reply, body); };
+  if (auto started = state_->workers.start(std::move(task)); !started) {
+    reply(Error{name + ": " + started.error()});
+  }
 }
 
 void HostCommands::shutdown() {
@@ -72,4 +76,4 @@ void HostCommands::shutdown() {
   }
 }
 
-}  // namespace reelwise
+}  // namespace reelwise::app

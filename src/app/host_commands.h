@@ -1,19 +1,17 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "lib/json.h"
-#include "lib/result.h"
 
-namespace reelwise {
+namespace reelwise::app {
 
-using Reply = std::function<void(Result<Json>)>;
-
-// The host's command table with its shared state (the job registry and the output registry).
-// The shell passes every page call here by name; nothing else reaches the host's commands.
+// The command table with the host's own rows and their shared state (the job registry, the output
+// registry, the engine installs). The shell adds its services' rows to the same table, and passes
+// every page call here by name; nothing else reaches a command.
 class HostCommands {
  public:
   explicit HostCommands(EventSink& events);
@@ -21,9 +19,13 @@ class HostCommands {
   HostCommands(const HostCommands&) = delete;
   HostCommands& operator=(const HostCommands&) = delete;
 
+  // Where the shell adds its own rows, before the first call is dispatched.
+  CommandTable& table();
+
   // Refuses an unknown name or a missing or mistyped argument with a text naming the command and
-  // the argument. An immediate command runs on the calling thread and replies before dispatch
-  // returns; a task runs on a worker and replies from that worker's thread.
+  // the argument. An immediate command runs on the calling thread; a task runs on a worker and
+  // replies from that worker's thread. A command that throws instead of answering is answered
+  // with the exception's text.
   void dispatch(const std::string& name, const Json& args, Reply reply);
 
   // Called once when the window closes: ends every engine process, removes the partial outputs
@@ -37,4 +39,4 @@ class HostCommands {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace reelwise
+}  // namespace reelwise::app

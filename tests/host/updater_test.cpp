@@ -417,7 +417,9 @@ TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself
   for (const Case& test : cases) {
     auto app_dir = update::updatable_app_dir(test.program);
     EXPECT_EQ(app_dir.has_value(), test.updatable) << test.program;
-    if (app_dir) EXPECT_EQ(*app_dir, test.program.parent_path());
+    if (app_dir) {
+      EXPECT_EQ(*app_dir, test.program.parent_path());
+    }
   }
 }
 

@@ -56,15 +56,17 @@ const plainPaint = `const [paths, done] = arguments;
     done(ms);
   });`;
 
-// One item runs; each event moves its percentage through the queue's store, as the run does, and
+// One item runs; each event moves its percentage through the queue's store the way the queue does, and
 // is timed until the page has laid out again.
 const progressCost = `const [events, done] = arguments;
   const store = window.__app.queue.store;
   const id = store.get().items[0].id;
-  const set = (fields) => store.update((state) => ({
-    ...state,
-    items: state.items.map((item) => (item.id === id ? { ...item, ...fields } : item)),
-  }));
+  const set = (fields) => store.update((state) => {
+    const index = state.items.findIndex((item) => item.id === id);
+    const items = state.items.slice();
+    items[index] = { ...items[index], ...fields };
+    return { ...state, items };
+  });
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
   (async () => {
     set({ state: 'running', pct: 0 });
@@ -80,8 +82,9 @@ const progressCost = `const [events, done] = arguments;
       await settle();
     }
     set({ state: 'ready', pct: 0 });
-    times.sort((a, b) => a - b);
-    done(times[Math.floor(times.length / 2)]);
+    // The page's clock counts whole milliseconds, so one event reads 0, 1 or 2 ms; the mean of
+    // many tells fractions apart where a median could not.
+    done(times.reduce((sum, time) => sum + time, 0) / times.length);
   })();`;
 
 try {
@@ -117,7 +120,7 @@ try {
   );
   const few = await page(progressCost, EVENTS);
   console.log(
-    `one progress event (median of ${EVENTS}): ${many.toFixed(3)} ms with ${COUNT} items, ` +
+    `one progress event (mean of ${EVENTS}): ${many.toFixed(3)} ms with ${COUNT} items, ` +
       `${few.toFixed(3)} ms with 10; ratio ${(many / few).toFixed(2)} (target <= 1.5)`,
   );
   console.log(

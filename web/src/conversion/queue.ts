@@ -114,12 +114,16 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
 
   const patch = (fields: Partial<QueueState>) => store.update((state) => ({ ...state, ...fields }));
   const find = (id: string) => store.get().items.find((item) => item.id === id);
+  // Progress events land here many times a second, so the list is copied once and nothing else
+  // is visited past the item.
   const changeItem = (id: string, change: (item: QueueItem) => QueueItem) =>
-    store.update((state) =>
-      state.items.some((item) => item.id === id)
-        ? { ...state, items: state.items.map((item) => (item.id === id ? change(item) : item)) }
-        : state,
-    );
+    store.update((state) => {
+      const index = state.items.findIndex((item) => item.id === id);
+      if (index < 0) return state;
+      const items = state.items.slice();
+      items[index] = change(items[index]);
+      return { ...state, items };
+    });
   // Resolves at the store's next change.
   const nextChange = () =>
     new Promise<void>((resolve) => {

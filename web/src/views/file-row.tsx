@@ -39,6 +39,7 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
   const { output } = item;
   const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
   const showError = selected && item.state === "failed" && item.error;
+  const running = item.state === "running";
   return (
     <div
       id={rowElementId(id)}
@@ -51,8 +52,8 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
       }}
       onDblClick={() => output && onReveal(output)}
     >
-      <div class="row-cells">
-        {item.state === "running" && <div class="row-progress" style={{ width: `${item.pct}%` }} />}
+      <div class={running ? "row-cells running" : "row-cells"}>
+        {running && <div class="row-progress" style={{ width: `${item.pct}%` }} />}
         <span class="cell-name">
           <span class="muted">
             <Icon name={item.kind} />

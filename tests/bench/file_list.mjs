@@ -19,6 +19,11 @@ function webMemory() {
   return rss.split("\n").filter(Boolean).reduce((sum, kb) => sum + Number(kb), 0) / 1024;
 }
 
+// The page's clock counts whole milliseconds, so one event reads 0, 1 or 2 ms: the mean of many
+// tells fractions apart, the median shows the usual event without the rare slow one.
+const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+const mean = (times) => times.reduce((sum, time) => sum + time, 0) / times.length;
+
 const paths = (count, prefix) => Array.from({ length: count }, (_, i) => `/nowhere/${prefix} ${i}.mp4`);
 
 // Adds the paths and resolves with the milliseconds until their rows are in the painted page.
@@ -82,9 +87,7 @@ const progressCost = `const [events, done] = arguments;
       await settle();
     }
     set({ state: 'ready', pct: 0 });
-    // The page's clock counts whole milliseconds, so one event reads 0, 1 or 2 ms; the mean of
-    // many tells fractions apart where a median could not.
-    done(times.reduce((sum, time) => sum + time, 0) / times.length);
+    done(times);
   })();`;
 
 try {
@@ -119,10 +122,12 @@ try {
     "the ten items are probed",
   );
   const few = await page(progressCost, EVENTS);
-  console.log(
-    `one progress event (mean of ${EVENTS}): ${many.toFixed(3)} ms with ${COUNT} items, ` +
-      `${few.toFixed(3)} ms with 10; ratio ${(many / few).toFixed(2)} (target <= 1.5)`,
-  );
+  for (const [name, pick] of [["median", median], ["mean", mean]])
+    console.log(
+      `one progress event (${name} of ${EVENTS}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
+        `${pick(few).toFixed(3)} ms with 10; ratio ${(pick(many) / pick(few)).toFixed(2)} (target <= 1.5)`,
+    );
+  console.log(`slowest progress event: ${Math.max(...many).toFixed(0)} ms with ${COUNT} items, ${Math.max(...few).toFixed(0)} ms with 10`);
   console.log(
     `web process memory: ${emptyMemory.toFixed(0)} MiB empty, ${fullMemory.toFixed(0)} MiB with ${COUNT} items`,
   );

@@ -105,7 +105,7 @@ export const id: Table = {
   "Images become": "Gambar menjadi",
   "JPEG XL: small and sharp, newer apps only.":
     "JPEG XL: kecil dan tajam, hanya untuk aplikasi baru.",
-  "Keep": "Pertahankan",
+  "Keep": "Pertahan\u00adkan",
   "Keep dates, location and other metadata": "Pertahankan tanggal, lokasi, dan metadata lainnya",
   "Keep each file's format": "Pertahankan format setiap file",
   "Keep original": "Sesuai aslinya",

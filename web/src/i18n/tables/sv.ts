@@ -74,7 +74,7 @@ export const sv: Table = {
   "Best": "Bäst",
   "Best quality for its size, for voice and streaming.":
     "Bäst kvalitet för storleken, för tal och streaming.",
-  "Bitrate": "Bithastighet",
+  "Bitrate": "Bit\u00adhastighet",
   "Change…": "Ändra…",
   "Codec": "Codec",
   "Compress": "Komprimera",
@@ -94,7 +94,7 @@ export const sv: Table = {
   "For editing apps. Very big files.": "För redigeringsprogram. Mycket stora filer.",
   "For photos. Opens everywhere.": "För foton. Öppnas överallt.",
   "For print and archiving.": "För tryck och arkivering.",
-  "Frame rate": "Bildfrekvens",
+  "Frame rate": "Bild\u00adfrekvens",
   "Hardware encoding": "Hårdvarukodning",
   "Image": "Bild",
   "Images": "Bilder",

@@ -121,6 +121,23 @@ struct HttpClient::Handle {
   char error_text[CURL_ERROR_SIZE] = {};
   std::stop_token stop{};
   HttpLimits limits{};
+
+  // Readies the handle for a request to `url` with what every request shares: the limits, the
+  // error text and the stop check. Resetting keeps the open connections for the next request.
+  CURL* begin(const std::string& url) {
+    CURL* handle = curl.get();
+    error_text[0] = '\0';
+    curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    apply_limits(handle, limits);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stop);
+    return handle;
+  }
 };
 
 void init_http() {
@@ -144,30 +161,18 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body,
                                      const RequestOptions& options) {
-  CURL* curl = handle_->curl.get();
+  CURL* curl = handle_->begin(url);
   Transfer transfer{.curl = curl, .url = url, .body = body};
-  handle_->error_text[0] = '\0';
-
-  // Resetting keeps the client's open connections for the next request.
-  curl_easy_reset(curl);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  apply_limits(curl, handle_->limits);
   HeaderList headers = header_list(options.headers);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handle_->stop);
 
   CURLcode code = curl_easy_perform(curl);
   if (!transfer.receiving) return Error{transfer.receiving.error()};
@@ -179,29 +184,19 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
 
 Result<PostAnswer> HttpClient::post(const std::string& url, const std::string& body,
                                     const RequestOptions& options) {
-  CURL* curl = handle_->curl.get();
-  handle_->error_text[0] = '\0';
   // An empty "Expect:" keeps libcurl from waiting for a "100 Continue" before larger bodies.
   std::vector<std::string> headers = options.headers;
   headers.emplace_back("Expect:");
   HeaderList header_lines = header_list(headers);
   std::string received;
 
-  curl_easy_reset(curl);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  CURL* curl = handle_->begin(url);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_lines.get());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  apply_limits(curl, handle_->limits);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error_text);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_answer_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handle_->stop);
 
   CURLcode code = curl_easy_perform(curl);
   long status = 0;

@@ -8,7 +8,7 @@ import path from "node:path";
 import { launch, until } from "../e2e/harness.mjs";
 
 const COUNT = 10_000;
-const EVENTS = 200;
+const EVENTS = 1000;
 
 const app = await launch();
 const page = (script, ...args) => app.driver.executeAsyncScript(script, ...args);
@@ -26,20 +26,22 @@ const mean = (times) => times.reduce((sum, time) => sum + time, 0) / times.lengt
 
 const paths = (count, prefix) => Array.from({ length: count }, (_, i) => `/nowhere/${prefix} ${i}.mp4`);
 
-// Adds the paths and resolves with the milliseconds until their rows are in the painted page.
+// Adds the paths and resolves with the milliseconds until the list of them is in the painted page.
+// The list draws the rows in view; each tells the length of the whole list.
 const addAndPaint = `const [paths, done] = arguments;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const listed = () => Number(document.querySelector('[role=option]')?.getAttribute('aria-setsize') ?? 0);
   const start = performance.now();
   window.__app.addPaths(paths);
   (async () => {
-    while (document.querySelectorAll('[role=option]').length < paths.length) await frame();
+    while (listed() < paths.length) await frame();
     document.body.offsetHeight;
     await frame();
     done(performance.now() - start);
   })();`;
 
-// The same rows as plain elements: copies of a row the app drew, each with its own name, in a
-// list of the same size and place.
+// The same rows as plain elements: copies of a row the app drew, each with its own name, all of
+// them in a list of the same size and place.
 const plainPaint = `const [paths, done] = arguments;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const template = document.querySelector('[role=option]').cloneNode(true);
@@ -77,9 +79,11 @@ const progressCost = `const [events, done] = arguments;
     set({ state: 'running', pct: 0 });
     await settle();
     const times = [];
+    let updating = 0;
     for (let i = 1; i <= events; i++) {
       const start = performance.now();
       set({ pct: (i * 100) / events });
+      updating += performance.now() - start;
       await Promise.resolve();
       await Promise.resolve();
       document.body.offsetHeight;
@@ -87,7 +91,7 @@ const progressCost = `const [events, done] = arguments;
       await settle();
     }
     set({ state: 'ready', pct: 0 });
-    done(times);
+    done({ times, updating: updating / events });
   })();`;
 
 try {
@@ -114,19 +118,24 @@ try {
     600_000,
   );
   const fullMemory = webMemory();
-  const many = await page(progressCost, EVENTS);
+  const { times: many, updating: manyUpdating } = await page(progressCost, EVENTS);
   await app.driver.executeScript("window.__app.selectAll(); window.__app.removeSelected()");
   await page(addAndPaint, paths(10, "few"));
   await until(
     () => app.driver.executeScript("return window.__app.queue.store.get().items.every((item) => item.probe)"),
     "the ten items are probed",
   );
-  const few = await page(progressCost, EVENTS);
+  const { times: few, updating: fewUpdating } = await page(progressCost, EVENTS);
   for (const [name, pick] of [["median", median], ["mean", mean]])
     console.log(
       `one progress event (${name} of ${EVENTS}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
         `${pick(few).toFixed(3)} ms with 10; ratio ${(pick(many) / pick(few)).toFixed(2)} (target <= 1.5)`,
     );
+  // The store's part: the queue's copy of its list and the listeners that find the changed item.
+  console.log(
+    `of which the store update (mean): ${manyUpdating.toFixed(3)} ms with ${COUNT} items, ${fewUpdating.toFixed(3)} ms with 10; ` +
+      `the rest, drawing and layout: ${(mean(many) - manyUpdating).toFixed(3)} ms and ${(mean(few) - fewUpdating).toFixed(3)} ms`,
+  );
   console.log(`slowest progress event: ${Math.max(...many).toFixed(0)} ms with ${COUNT} items, ${Math.max(...few).toFixed(0)} ms with 10`);
   console.log(
     `web process memory: ${emptyMemory.toFixed(0)} MiB empty, ${fullMemory.toFixed(0)} MiB with ${COUNT} items`,

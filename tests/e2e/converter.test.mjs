@@ -183,4 +183,47 @@ describe("the converter", () => {
     ]);
     assert.equal(await text(".footer"), "");
   });
+
+  test("a long list draws the rows in view, scrolls to its end and follows the keyboard there", async () => {
+    const many = Array.from({ length: 3000 }, (_, i) => path.join(media, `missing ${i}.mp4`));
+    await page("window.__app.addPaths(arguments[0])", many);
+    await until(
+      () => page("return document.querySelector('[role=option]')?.getAttribute('aria-setsize') === '3002'"),
+      "the list holds every file",
+    );
+    assert.ok((await rows()).length < 100, "only the rows near the view are drawn");
+
+    // The row that shows a point of the scroller, as the user sees it.
+    const shownAt = (y) =>
+      page(
+        `const box = document.querySelector('.rows').getBoundingClientRect();
+         return document.elementFromPoint(box.left + 60, box.top + arguments[0])?.closest('[role=option]')?.getAttribute('aria-posinset') ?? null;`,
+        y,
+      );
+    await page("const list = document.querySelector('.rows'); list.scrollTop = list.scrollHeight");
+    const height = await page("return document.querySelector('.rows').clientHeight");
+    await until(async () => (await shownAt(height - 18)) === "3002", "the last row shows at the bottom");
+
+    await pressRow("missing 2999.mp4");
+    await page("document.querySelector('.rows').scrollTop = 0");
+    await until(async () => (await shownAt(10)) === "1", "the top of the list shows");
+    await page("document.querySelector('[role=listbox]').focus()");
+    await app.driver.actions().sendKeys(Key.ARROW_UP).perform();
+    await until(
+      async () => (await rows()).filter((row) => row.selected).map((row) => row.name).join() === "missing 2998.mp4",
+      "the arrow key selects the row above the pressed one",
+    );
+    const active = await page("return document.querySelector('[role=listbox]').getAttribute('aria-activedescendant')");
+    await until(
+      () =>
+        page(
+          `const row = document.getElementById(arguments[0]).getBoundingClientRect();
+           const box = document.querySelector('.rows').getBoundingClientRect();
+           return row.top >= box.top && row.bottom <= box.bottom;`,
+          active,
+        ),
+      "the keyboard's row comes into view",
+    );
+    assert.deepEqual(await seriousViolations(app), []);
+  });
 });

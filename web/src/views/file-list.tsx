@@ -1,12 +1,18 @@
 // The list of added files: a header and one row per item, as a multi-selection list box. The
 // keyboard moves through it with the arrow keys; Enter shows a finished file, and on a failed
-// row opens the problem report.
+// row opens the problem report. Only the rows in view and a margin around them are drawn (see
+// row-window), and always the row the keyboard is on, which the list box names as its active one.
+import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { ItemFeed } from "../app/item-feed";
+import { ROW_HEIGHT, rowOffsets, rowsInView, scrollToShow } from "../app/row-window";
 import type { Selection } from "../app/selection";
 import type { SummaryOf } from "../app/summaries";
 import type { QueueItem } from "../conversion/queue-items";
 import { t } from "../i18n/translate";
-import { FileRow, rowElementId } from "./file-row";
+import { FileRow, rowElementId, showsError } from "./file-row";
+
+// A row with its error line, until it has been drawn and measured: one line of error text.
+const ERROR_ROW_HEIGHT = ROW_HEIGHT + 26;
 
 export interface FileListProps {
   feed: ItemFeed;
@@ -24,7 +30,57 @@ export interface FileListProps {
 
 export function FileList(props: FileListProps) {
   const { feed, items, selection, cursor, dragging, summaryOf } = props;
-  const active = cursor !== null && items.some((item) => item.id === cursor) ? cursor : null;
+  const activeIndex = cursor === null ? -1 : items.findIndex((item) => item.id === cursor);
+  const active = activeIndex < 0 ? null : cursor;
+  const scroller = useRef<HTMLDivElement>(null);
+  const view = useView(scroller);
+  // Heights of rows with an error line as drawn, which depend on how the error wraps.
+  const measured = useRef(new Map<string, number>()).current;
+  const [measuredVersion, setMeasuredVersion] = useState(0);
+
+  const offsets = useMemo(
+    () =>
+      rowOffsets(
+        items.map((item) =>
+          showsError(item, selection.has(item.id)) ? (measured.get(item.id) ?? ERROR_ROW_HEIGHT) : ROW_HEIGHT,
+        ),
+      ),
+    [items, selection, measuredVersion],
+  );
+  const { first, end } = rowsInView(offsets, view.top, view.height);
+  const drawn = Array.from({ length: end - first }, (_, index) => first + index);
+  if (activeIndex >= 0 && activeIndex < first) drawn.unshift(activeIndex);
+  if (activeIndex >= end) drawn.push(activeIndex);
+
+  // Removing rows may shorten the track under the view, which then moves up.
+  useLayoutEffect(view.update, [items.length]);
+
+  // The keyboard's row comes into view when the keyboard moves; scrolling by other means is free
+  // to leave it.
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element || activeIndex < 0) return;
+    element.scrollTop = scrollToShow(offsets, activeIndex, element.scrollTop, element.clientHeight);
+  }, [active]);
+
+  // Rows with an error line are measured once drawn. A row above the view that turns out taller
+  // or shorter than assumed moves the view with it, so that what the user looks at stays put.
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    let changed = false;
+    for (const index of drawn) {
+      const item = items[index];
+      if (!showsError(item, selection.has(item.id))) continue;
+      const height = document.getElementById(rowElementId(item.id))?.offsetHeight ?? 0;
+      const assumed = offsets[index + 1] - offsets[index];
+      if (height === 0 || height === assumed) continue;
+      measured.set(item.id, height);
+      if (offsets[index] < element.scrollTop) element.scrollTop += height - assumed;
+      changed = true;
+    }
+    if (changed) setMeasuredVersion((version) => version + 1);
+  });
 
   function onKeyDown(event: KeyboardEvent) {
     const toggle = event.ctrlKey || event.metaKey;
@@ -57,22 +113,54 @@ export function FileList(props: FileListProps) {
         tabIndex={0}
         aria-activedescendant={active === null ? undefined : rowElementId(active)}
         onKeyDown={onKeyDown}
+        onScroll={view.update}
+        ref={scroller}
       >
-        {items.map((item) => (
-          <FileRow
-            key={item.id}
-            feed={feed}
-            id={item.id}
-            selected={selection.has(item.id)}
-            active={item.id === active}
-            paused={props.paused}
-            summaryOf={summaryOf}
-            onPress={props.onPress}
-            onReveal={props.onReveal}
-            onReport={props.onReport}
-          />
-        ))}
+        <div class="rows-track" style={{ height: `${offsets[items.length]}px` }}>
+          {drawn.map((index) => {
+            const { id } = items[index];
+            return (
+              <FileRow
+                key={id}
+                feed={feed}
+                id={id}
+                selected={selection.has(id)}
+                active={id === active}
+                paused={props.paused}
+                summaryOf={summaryOf}
+                top={offsets[index]}
+                position={index + 1}
+                count={items.length}
+                onPress={props.onPress}
+                onReveal={props.onReveal}
+                onReport={props.onReport}
+              />
+            );
+          })}
+        </div>
       </div>
     </div>
   );
+}
+
+// The scroller's position and height. Until it has been laid out, the window's height stands in,
+// which no list is taller than.
+function useView(scroller: { current: HTMLDivElement | null }) {
+  const [view, setView] = useState({ top: 0, height: window.innerHeight });
+  const update = () => {
+    const element = scroller.current;
+    if (!element || element.clientHeight === 0) return;
+    const top = element.scrollTop;
+    const height = element.clientHeight;
+    setView((current) => (current.top === top && current.height === height ? current : { top, height }));
+  };
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    update();
+    const observer = new ResizeObserver(update);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+  return { ...view, update };
 }

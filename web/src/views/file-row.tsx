@@ -22,6 +22,10 @@ export interface FileRowProps {
   active: boolean;
   paused: boolean;
   summaryOf: SummaryOf;
+  // Its place in the list's track, its place in the list from 1, and the list's length.
+  top: number;
+  position: number;
+  count: number;
   onPress(id: string, toggle: boolean): void;
   onReveal(path: string): void;
   onReport(item: QueueItem): void;
@@ -31,20 +35,28 @@ export function rowElementId(id: string): string {
   return `row-${id}`;
 }
 
+/** Whether a row shows its item's error on a second line. */
+export function showsError(item: QueueItem, selected: boolean): boolean {
+  return selected && item.state === "failed" && Boolean(item.error);
+}
+
 export const FileRow = memo(function FileRow(props: FileRowProps) {
-  const { feed, id, selected, active, paused, summaryOf, onPress, onReveal, onReport } = props;
+  const { feed, id, selected, active, paused, summaryOf, top, position, count, onPress, onReveal, onReport } = props;
   const item = useItem(feed, id);
   if (!item) return null;
   const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null, paused);
   const { output } = item;
   const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
-  const showError = selected && item.state === "failed" && item.error;
+  const showError = showsError(item, selected);
   const running = item.state === "running";
   return (
     <div
       id={rowElementId(id)}
       role="option"
       aria-selected={selected}
+      aria-posinset={position}
+      aria-setsize={count}
+      style={{ top: `${top}px` }}
       class={`row${selected ? " selected" : ""}${active ? " active" : ""}`}
       title={rowTooltip(item)}
       onMouseDown={(event) => {

@@ -9,9 +9,11 @@ import { FileList } from "../../src/views/file-list";
 import { item } from "../app/items";
 import { mount, texts } from "./render";
 
+const many = (count: number) => Array.from({ length: count }, (_, index) => item(`f${index}`));
+
 const summary: Summary = { ext: "webm", fileName: "x.webm", folder: null, rows: [], estimate: null };
 
-function listOf(items: QueueItem[], selected: string[] = []) {
+function listOf(items: QueueItem[], selected: string[] = [], cursor: string | null = null) {
   const store = createStore<QueueState>({
     items,
     converting: false,
@@ -28,7 +30,7 @@ function listOf(items: QueueItem[], selected: string[] = []) {
       feed={feed}
       items={items}
       selection={new Set(selected)}
-      cursor={null}
+      cursor={cursor}
       dragging={false}
       paused={false}
       summaryOf={() => summary}
@@ -74,5 +76,32 @@ describe("file list", () => {
       item("f4", { from: "mov" }),
     ]);
     expect(texts(root, ".cell-status")).toEqual(["42%", "Failed", "Stopped", "MOVWEBM"]);
+  });
+
+  it("draws only the rows near the view of a long list, each telling its place in the whole", () => {
+    const { root } = listOf(many(10_000));
+    const options = [...root.querySelectorAll('[role="option"]')];
+    expect(options.length).toBeGreaterThan(10);
+    expect(options.length).toBeLessThan(100);
+    expect(options[0].getAttribute("aria-posinset")).toBe("1");
+    expect(options.every((option) => option.getAttribute("aria-setsize") === "10000")).toBe(true);
+    expect(root.querySelector<HTMLElement>(".rows-track")?.style.height).toBe(`${10_000 * 37}px`);
+  });
+
+  it("draws the keyboard's row far down the list and scrolls it into view", () => {
+    const { root } = listOf(many(10_000), ["f9000"], "f9000");
+    const box = root.querySelector<HTMLElement>('[role="listbox"]');
+    const active = box?.getAttribute("aria-activedescendant") ?? "";
+    const row = root.querySelector<HTMLElement>(`#${active}`);
+    expect(row?.getAttribute("aria-posinset")).toBe("9001");
+    expect(row?.style.top).toBe(`${9000 * 37}px`);
+    expect(box?.scrollTop).toBe(9000 * 37);
+  });
+
+  it("places rows under a selected failed row below its error line", () => {
+    const failed = item("f1", { state: "failed", error: "Conversion failed!" });
+    const { root } = listOf([item("f0"), failed, item("f2")], ["f1"]);
+    const tops = [...root.querySelectorAll<HTMLElement>('[role="option"]')].map((option) => option.style.top);
+    expect(tops).toEqual(["0px", "37px", `${37 + 63}px`]);
   });
 });

@@ -24,16 +24,14 @@ export function changeBetween(before: QueueState, after: QueueState): Change {
     before.items.length !== after.items.length;
   if (shape && before.items.length !== after.items.length)
     return { shape, items: [...after.items] };
-  // Runs on every progress event over the whole list, so it is a plain loop.
   const items: QueueItem[] = [];
   let itemShape = false;
-  for (let index = 0; index < after.items.length; index++) {
-    const item = after.items[index];
+  after.items.forEach((item, index) => {
     const old = before.items[index];
-    if (old === item) continue;
+    if (old === item) return;
     items.push(item);
     if (old.id !== item.id || old.state !== item.state) itemShape = true;
-  }
+  });
   return { shape: shape || itemShape, items };
 }
 

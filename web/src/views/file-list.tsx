@@ -30,13 +30,16 @@ export interface FileListProps {
 
 export function FileList(props: FileListProps) {
   const { feed, items, selection, cursor, dragging, summaryOf } = props;
-  const activeIndex = cursor === null ? -1 : items.findIndex((item) => item.id === cursor);
+  // Scrolling redraws the list, so what depends only on the items is kept between scrolls.
+  const activeIndex = useMemo(
+    () => (cursor === null ? -1 : items.findIndex((item) => item.id === cursor)),
+    [items, cursor],
+  );
   const active = activeIndex < 0 ? null : cursor;
   const scroller = useRef<HTMLDivElement>(null);
   const view = useView(scroller);
   // Heights of rows with an error line as drawn, which depend on how the error wraps.
-  const measured = useRef(new Map<string, number>()).current;
-  const [measuredVersion, setMeasuredVersion] = useState(0);
+  const [measured, setMeasured] = useState<ReadonlyMap<string, number>>(new Map());
 
   const offsets = useMemo(
     () =>
@@ -45,7 +48,7 @@ export function FileList(props: FileListProps) {
           showsError(item, selection.has(item.id)) ? (measured.get(item.id) ?? ERROR_ROW_HEIGHT) : ROW_HEIGHT,
         ),
       ),
-    [items, selection, measuredVersion],
+    [items, selection, measured],
   );
   const { first, end } = rowsInView(offsets, view.top, view.height);
   const drawn = Array.from({ length: end - first }, (_, index) => first + index);
@@ -68,18 +71,18 @@ export function FileList(props: FileListProps) {
   useLayoutEffect(() => {
     const element = scroller.current;
     if (!element) return;
-    let changed = false;
+    let heights: Map<string, number> | null = null;
     for (const index of drawn) {
       const item = items[index];
       if (!showsError(item, selection.has(item.id))) continue;
       const height = document.getElementById(rowElementId(item.id))?.offsetHeight ?? 0;
       const assumed = offsets[index + 1] - offsets[index];
       if (height === 0 || height === assumed) continue;
-      measured.set(item.id, height);
+      heights ??= new Map(measured);
+      heights.set(item.id, height);
       if (offsets[index] < element.scrollTop) element.scrollTop += height - assumed;
-      changed = true;
     }
-    if (changed) setMeasuredVersion((version) => version + 1);
+    if (heights) setMeasured(heights);
   });
 
   function onKeyDown(event: KeyboardEvent) {

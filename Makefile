@@ -3,21 +3,25 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test bench fuzz screenshots deps build build-test build-fuzz format
 
+# Configures a build folder the first time only ($(call configure,FOLDER,SETTINGS)). After that its
+# build runs CMake again by itself when a CMake file changed, so a second make compiles nothing.
+configure = test -f $(1)/build.ninja || cmake -S . -B $(1) -G Ninja $(2)
+
 deps:
 	bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	$(call configure,build/release,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
 	cmake --build build/release -j $(JOBS)
 
 build-test: deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELWISE_TEST_BUILD=ON
+	$(call configure,build/test,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELWISE_TEST_BUILD=ON)
 	cmake --build build/test -j $(JOBS)
 
 # The libFuzzer targets, built by clang with every source instrumented.
 build-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DREELWISE_TEST_BUILD=ON -DREELWISE_FUZZ=ON -DBUILD_TESTING=OFF
+	export CC=clang CXX=clang++; $(call configure,build/fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DREELWISE_TEST_BUILD=ON -DREELWISE_FUZZ=ON -DBUILD_TESTING=OFF)
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 run: build

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/config.h"
+#include "lib/version.h"
 
 namespace reelwise::shell {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/config.h"
+#include "lib/version.h"
 #include "net/service_url.h"
 #include "shell/dialogs.h"
 #include "shell/drag_events.h"

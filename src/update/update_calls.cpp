@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lib/config.h"
+#include "lib/version.h"
 #include "net/service_url.h"
 #include "update/app_folder.h"
 

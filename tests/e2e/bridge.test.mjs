@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
-import { binary, launch } from "./harness.mjs";
+import { binary, launch, scaled, until } from "./harness.mjs";
 
 // Running processes as { pid, ppid, cmdline, environ }; those that end meanwhile are left out.
 function processes() {
@@ -128,7 +128,7 @@ describe("the bridge", () => {
 
   test("the page's policy admits no frames, plugins, base address or form targets", async () => {
     const violated = await app.driver.executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
+      `const [limit, done] = arguments;
        const seen = new Set();
        document.addEventListener("securitypolicyviolation", (event) => seen.add(event.effectiveDirective));
        const frame = document.createElement("iframe");
@@ -143,10 +143,15 @@ describe("the bridge", () => {
        document.body.append(frame, object, form);
        document.head.append(base);
        form.submit();
-       setTimeout(() => {
+       // Every refusal is reported as an event; the four are awaited, and any more reported by then.
+       const giveUp = Date.now() + limit;
+       const check = () => {
+         if (seen.size < 4 && Date.now() < giveUp) return setTimeout(check, 50);
          for (const element of [frame, object, base, form]) element.remove();
          done([...seen].sort());
-       }, 1000);`,
+       };
+       check();`,
+      scaled(30_000),
     );
     assert.deepEqual(violated, ["base-uri", "form-action", "frame-src", "object-src"]);
   });
@@ -202,10 +207,7 @@ describe("the bridge", () => {
     assert.equal((await app.invoke("dialog.confirm", { message: "Stop?" })).value, true);
     // The page's own confirm is a native box too; asked outside WebDriver's script call.
     await app.driver.executeScript("setTimeout(() => { window.__confirmed = confirm('Stop?'); })");
-    await app.driver.wait(
-      () => app.driver.executeScript("return window.__confirmed !== undefined"),
-      5000,
-    );
+    await until(() => app.driver.executeScript("return window.__confirmed !== undefined"), "the confirm is answered");
     assert.equal(await app.driver.executeScript("return window.__confirmed"), true);
   });
 });

@@ -1,13 +1,15 @@
 // The converter in the real window with the real engine: adding through the open dialog, the
 // shortcut and drops, a run with a failure, a collision and a stop, the details panel, the
-// keyboard, a language change, and an accessibility check at each stage.
+// keyboard, a language change, and an accessibility check at each stage. Each test lists the
+// files it needs; a test that converts does it in a folder of its own, so no output of another
+// test is in its way.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import { link, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Key, launch, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
+import { Key, launch, pressKeys, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
 import { makeAudio, makeImage, makeVideo } from "./media.mjs";
 
 let app;
@@ -34,6 +36,39 @@ const pressRow = (name, ctrl = false) =>
 const windowTitle = () =>
   execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).match(/"(Reelwise[^"]*)"/)?.[1];
 const statusOf = async (name) => (await rows()).find((row) => row.name === name)?.status;
+const selectedNames = async () => (await rows()).filter((row) => row.selected).map((row) => row.name);
+
+// Lists the files as a drop would and resolves once every one of them has been probed.
+const listed = (paths) =>
+  app.driver.executeAsyncScript("const [paths, done] = arguments; window.__app.addPaths(paths).then(() => done())", paths);
+
+// Links of the named files in a new folder of their own, for a test that converts them.
+let folders = 0;
+async function ownCopies(...names) {
+  const folder = path.join(media, `run ${++folders}`);
+  await mkdir(folder);
+  return Promise.all(
+    names.map(async (name) => {
+      const copy = path.join(folder, path.basename(files[name]));
+      await link(files[name], copy);
+      return copy;
+    }),
+  );
+}
+
+const startRun = () => page("document.querySelector('.toolbar .btn-primary').click()");
+const pressToolbar = (label) =>
+  page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === arguments[0]).click()", label);
+// The long video is the one still converting: every other row has ended, so Stop cuts only it.
+const untilOnlyLongRuns = () =>
+  until(
+    () =>
+      page(`return window.__app.queue.store.get().items.every((item) =>
+        item.path.endsWith("long.mov") ? item.state === "running" : item.state === "done" || item.state === "failed")`),
+    "the long video runs, the others have ended",
+    60_000,
+  );
+const untilRunEnds = () => until(() => page("return !window.__app.queue.store.get().converting"), "the run ends", 120_000);
 
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-converter-"));
@@ -48,7 +83,7 @@ before(async () => {
   files.folder = path.join(media, "a folder");
   await mkdir(files.folder);
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the empty converter shows", 15_000);
+  await until(() => page("return !!document.querySelector('.empty-list')"), "the empty converter shows");
 });
 
 after(async () => {
@@ -74,6 +109,7 @@ describe("the converter", () => {
   });
 
   test("a drop adds its files; a folder counts as a skipped file; listed files are dropped", async () => {
+    await listed([files.clip, files.song]);
     await app.invoke("test.drop", { paths: [files.photo, files.folder, files.broken, files.clip, files.long] });
     await until(async () => (await rows()).length === 5, "five rows show");
     assert.deepEqual(
@@ -85,24 +121,29 @@ describe("the converter", () => {
     assert.match(await statusOf("clip.mp4"), /^MP4MP4≈/);
     assert.equal(await text(".toolbar .btn-primary"), "Convert 5 files");
     await page("document.querySelector('.notice-close').click()");
-    assert.equal(await text(".notice-bar"), null);
+    await until(async () => (await text(".notice-bar")) === null, "the notice closes");
   });
 
   test("selection follows presses, Ctrl, Ctrl+A and Escape", async () => {
+    await listed([files.clip, files.song, files.photo, files.broken, files.long]);
     await pressRow("song.wav");
     await pressRow("photo.png", true);
-    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["song.wav", "photo.png"]);
+    await until(async () => (await selectedNames()).length === 2, "the presses select two rows");
+    assert.deepEqual(await selectedNames(), ["song.wav", "photo.png"]);
     assert.equal(await text(".details-note"), "2 files selected, showing the first");
     await pressWithCtrl(app, "a");
     await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
-    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await pressKeys(app, Key.ESCAPE);
     await until(async () => (await rows()).every((row) => !row.selected), "Escape empties the selection");
     assert.equal(await text(".details-note"), "Select a file to see its own result");
   });
 
   test("a run converts, fails the broken file with the engine's line, and stops in the long one", async () => {
-    await page("document.querySelector('.toolbar .btn-primary').click()");
-    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video runs", 60_000);
+    const copies = await ownCopies("clip", "song", "photo", "broken", "long");
+    await listed(copies);
+    await startRun();
+    await untilOnlyLongRuns();
+    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video shows its progress");
     assert.match(await text(".footer"), /^Converting 5 of 5$/);
     const disabled = await page(
       "return [...document.querySelectorAll('.toolbar button')].filter((b) => b.disabled).map((b) => b.textContent)",
@@ -111,8 +152,8 @@ describe("the converter", () => {
     assert.match(windowTitle(), /^Reelwise \(\d+%\)$/);
     assert.deepEqual(await seriousViolations(app), []);
 
-    await page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Stop').click()");
-    await until(async () => (await statusOf("long.mov")) === "Stopped", "the long video is stopped", 20_000);
+    await pressToolbar("Stop");
+    await until(async () => (await statusOf("long.mov")) === "Stopped", "the long video is stopped");
     assert.deepEqual(
       (await rows()).map((row) => [row.name, row.status.replace(/\d.*$/, "")]),
       [
@@ -126,57 +167,73 @@ describe("the converter", () => {
     assert.equal(await text(".footer"), "3 converted");
     await until(() => windowTitle() === "Reelwise", "the title loses its percentage");
     await until(async () => {
-      const names = await readdir(media);
+      const names = await readdir(path.dirname(copies[0]));
       return !names.some((name) => name.startsWith("long") && name !== "long.mov");
     }, "the stopped file's partial output is gone");
   });
 
   test("the failed row shows the engine's last line and the report link when selected", async () => {
+    await listed(await ownCopies("broken"));
+    await startRun();
+    await untilRunEnds();
     await pressRow("broken.mp4");
+    await until(async () => (await text(".row-error .selectable")) !== null, "the failed row shows its error");
     const error = await text(".row-error .selectable");
     assert.match(error, /Invalid data found when processing input/);
     await page("document.querySelector('.row-error .link-button').click()");
-    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+    await until(async () => (await text(".feedback-dialog")) !== null, "the feedback dialog opens");
+    assert.deepEqual(await selectedNames(), ["broken.mp4"]);
     assert.equal(await text(".feedback-dialog [aria-pressed=true]"), "Report a bug");
-    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await pressKeys(app, Key.ESCAPE);
     await until(async () => (await text(".feedback-dialog")) === null, "Escape closes the feedback dialog");
-    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+    assert.deepEqual(await selectedNames(), ["broken.mp4"]);
   });
 
   test("the details panel shows the free name the collision gave", async () => {
+    const copies = await ownCopies("clip", "song", "photo");
+    await listed(copies);
+    await startRun();
+    await untilRunEnds();
     await pressRow("clip.mp4");
+    await until(async () => (await text(".details-name")) !== null, "the details show the pressed row");
     assert.equal(await text(".details-name"), "clip (1).mp4");
     assert.equal(await text(".details-folder"), "next to the original");
     assert.match(await text(".details-size"), /^\d+ KBwas \d+ KB, −\d+%Show file$/);
-    const names = await readdir(media);
+    const names = await readdir(path.dirname(copies[0]));
     assert.ok(names.includes("clip (1).mp4") && names.includes("song.mp3") && names.includes("photo.jpg"));
   });
 
   test("the list works by keyboard", async () => {
+    await listed([files.clip, files.song, files.photo, files.broken, files.long]);
+    await pressRow("clip.mp4");
     await page("document.querySelector('[role=listbox]').focus()");
-    await app.driver.actions().sendKeys(Key.ARROW_DOWN).perform();
-    await until(
-      async () => (await rows()).filter((row) => row.selected).map((row) => row.name).join() === "song.wav",
-      "the arrow key selects the next row",
-    );
-    await app.driver.actions().sendKeys(Key.BACK_SPACE).perform();
+    await pressKeys(app, Key.ARROW_DOWN);
+    await until(async () => (await selectedNames()).join() === "song.wav", "the arrow key selects the next row");
+    await pressKeys(app, Key.BACK_SPACE);
     await until(async () => (await rows()).length === 4, "Backspace removes the selected row");
   });
 
   test("a language change redraws every view and keeps the list and the selection", async () => {
+    await listed([files.clip, files.photo, files.broken, files.long]);
     await pressRow("broken.mp4");
     await page("window.__app.changePrefs({ language: 'fr' })");
     await until(async () => (await text(".toolbar .btn")) === "Ajouter", "the toolbar speaks French");
-    assert.deepEqual((await rows()).filter((row) => row.selected).map((row) => row.name), ["broken.mp4"]);
+    assert.deepEqual(await selectedNames(), ["broken.mp4"]);
     assert.equal((await rows()).length, 4);
     await page("window.__app.changePrefs({ language: 'system' })");
     await until(async () => (await text(".toolbar .btn")) === "Add", "the toolbar speaks English again");
   });
 
   test("Clear finished takes the done items out of the list and the selection", async () => {
+    await listed(await ownCopies("clip", "photo", "broken", "long"));
+    await startRun();
+    await untilOnlyLongRuns();
+    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video shows its progress");
+    await pressToolbar("Stop");
+    await untilRunEnds();
     await pressWithCtrl(app, "a");
     await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
-    await page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Clear finished').click()");
+    await pressToolbar("Clear finished");
     assert.deepEqual((await rows()).map((row) => [row.name, row.selected]), [
       ["broken.mp4", true],
       ["long.mov", true],
@@ -185,6 +242,7 @@ describe("the converter", () => {
   });
 
   test("a long list draws the rows in view, scrolls to its end and follows the keyboard there", async () => {
+    await listed([files.clip, files.song]);
     const many = Array.from({ length: 3000 }, (_, i) => path.join(media, `missing ${i}.mp4`));
     await page("window.__app.addPaths(arguments[0])", many);
     await until(
@@ -208,9 +266,9 @@ describe("the converter", () => {
     await page("document.querySelector('.rows').scrollTop = 0");
     await until(async () => (await shownAt(10)) === "1", "the top of the list shows");
     await page("document.querySelector('[role=listbox]').focus()");
-    await app.driver.actions().sendKeys(Key.ARROW_UP).perform();
+    await pressKeys(app, Key.ARROW_UP);
     await until(
-      async () => (await rows()).filter((row) => row.selected).map((row) => row.name).join() === "missing 2998.mp4",
+      async () => (await selectedNames()).join() === "missing 2998.mp4",
       "the arrow key selects the row above the pressed one",
     );
     const active = await page("return document.querySelector('[role=listbox]').getAttribute('aria-activedescendant')");

@@ -2,15 +2,27 @@
 // what the person pressed.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, test } from "node:test";
-import { helperProgram, launch, until } from "./harness.mjs";
+import { helperProgram, launch, scaled, until } from "./harness.mjs";
 
 const pressKey = helperProgram("press_key");
 
 function windowsTitled(title) {
   return execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).split(`"${title}"`)
     .length - 1;
+}
+
+// How many windows of that title are mapped and can be seen, and so take keys under the pointer.
+function viewableWindowsTitled(title) {
+  const tree = execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+  const ids = [...tree.matchAll(/^\s*(0x[0-9a-f]+) "(.*)":/gm)].filter((match) => match[2] === title).map((match) => match[1]);
+  return ids.filter((id) => {
+    try {
+      return execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }).includes("Map State: IsViewable");
+    } catch {
+      return false; // gone meanwhile
+    }
+  }).length;
 }
 
 // Starts a call without waiting; its outcome lands in window.__answer.
@@ -25,13 +37,31 @@ function startCall(app, name, args) {
   );
 }
 
-async function answerWith(app, title, key, before = 0) {
-  await until(() => windowsTitled(title) > before, `a window titled ${title} shows`);
-  await sleep(300);
-  // Dialogs open centred over the window, whose middle is near (520, 340).
-  execFileSync(pressKey, ["520", "340", key]);
-  await until(async () => (await app.driver.executeScript("return window.__answer")) !== undefined, "the call is answered");
-  await until(() => windowsTitled(title) === before, `the ${title} window goes away`);
+// The windows of that title there are, and those of them that can be seen.
+function windowsNow(title) {
+  return { all: windowsTitled(title), viewable: viewableWindowsTitled(title) };
+}
+
+async function answerWith(app, title, key, before = { all: 0, viewable: 0 }) {
+  await until(() => viewableWindowsTitled(title) > before.viewable, `a window titled ${title} shows`);
+  // Dialogs open centred over the window, whose middle is near (520, 340). A dialog that has just
+  // been mapped may not take keys yet and nothing tells when it does, so the key is pressed again
+  // while the dialog stays up and the call unanswered.
+  // While the page's own box is up, WebDriver runs no script in the page.
+  const answered = () =>
+    app.driver.executeScript("return window.__answer !== undefined").catch((error) => {
+      if (error.name === "UnexpectedAlertOpenError") return false;
+      throw error;
+    });
+  let pressedAt = 0;
+  await until(async () => {
+    if (Date.now() - pressedAt > scaled(3000) && viewableWindowsTitled(title) > before.viewable) {
+      execFileSync(pressKey, ["520", "340", key]);
+      pressedAt = Date.now();
+    }
+    return answered();
+  }, "the call is answered");
+  await until(() => windowsTitled(title) === before.all, `the ${title} window goes away`);
   return app.driver.executeScript("return window.__answer");
 }
 
@@ -48,7 +78,7 @@ describe("native dialogs", () => {
   });
 
   test("the page's confirm is a native box; dismissing it answers false", async () => {
-    const windows = windowsTitled("Reelwise");
+    const windows = windowsNow("Reelwise");
     await app.driver.executeScript(
       "window.__answer = undefined; setTimeout(() => { window.__answer = { value: confirm('Remove all?') }; });",
     );

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
-import { helperProgram, launch } from "./harness.mjs";
+import { helperProgram, launch, until } from "./harness.mjs";
 
 const dragSource = helperProgram("drag_source");
 
@@ -26,7 +26,7 @@ describe("native file drops", () => {
   test("a drop arrives as enter, over and drop, with the paths", async () => {
     await app.record("drag");
     await drag("drop", paths);
-    await app.driver.wait(async () => (await app.recorded("drag")).some((e) => e.type === "drop"), 5000);
+    await until(async () => (await app.recorded("drag")).some((e) => e.type === "drop"), "the drop arrives");
     const events = await app.recorded("drag");
     const types = events.map((event) => event.type);
     assert.equal(types[0], "enter");
@@ -41,7 +41,7 @@ describe("native file drops", () => {
   test("dragging across and away ends with leave and no drop", async () => {
     await app.record("drag");
     await drag("leave", paths);
-    await app.driver.wait(async () => (await app.recorded("drag")).some((e) => e.type === "leave"), 5000);
+    await until(async () => (await app.recorded("drag")).some((e) => e.type === "leave"), "the leave arrives");
     const types = (await app.recorded("drag")).map((event) => event.type);
     assert.equal(types[0], "enter");
     assert.equal(types.at(-1), "leave", types.join(" "));

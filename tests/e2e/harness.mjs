@@ -7,6 +7,7 @@ import { createRequire } from "node:module";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import { beforeEach } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 
@@ -25,13 +26,42 @@ export function helperProgram(name) {
   return path.join(path.dirname(binary), "../../tests/e2e", name);
 }
 
-/** Checks `condition` (may return a promise) every 100 ms; fails the test after `timeoutMs`. */
-export async function until(condition, what, timeoutMs = 5000) {
-  for (let waited = 0; waited < timeoutMs; waited += 100) {
+/**
+ * Every time limit of the suites is multiplied by E2E_TIME_SCALE (default 1), so a slow or busy
+ * machine, or CI, can allow more time without touching a test: E2E_TIME_SCALE=3.
+ */
+export const timeScale = Number(process.env.E2E_TIME_SCALE) > 0 ? Number(process.env.E2E_TIME_SCALE) : 1;
+
+/** A time limit in ms for this machine: `ms` times E2E_TIME_SCALE. */
+export function scaled(ms) {
+  return Math.round(ms * timeScale);
+}
+
+// The least time a wait allows before it fails, on a machine whose cores are all busy: a wait
+// only takes this long when the awaited thing does not happen.
+const LEAST_WAIT = 30_000;
+
+/**
+ * Checks `condition` (may return a promise) every 100 ms until it holds; fails the test once
+ * `timeoutMs` (at least 30 s, times E2E_TIME_SCALE) have passed on the clock.
+ */
+export async function until(condition, what, timeoutMs = LEAST_WAIT) {
+  const deadline = Date.now() + scaled(Math.max(timeoutMs, LEAST_WAIT));
+  for (;;) {
+    const last = Date.now() >= deadline;
     if (await condition()) return;
+    if (last) assert.fail(`timed out waiting until ${typeof what === "function" ? what() : what}`);
     await sleep(100);
   }
-  assert.fail(`timed out waiting until ${what}`);
+}
+
+/**
+ * Waits `ms` (times E2E_TIME_SCALE) for something that must NOT happen, such as a second handler
+ * call or a change while paused: there is no event to wait for when nothing happens. Every other
+ * wait is for a condition, with until().
+ */
+export function settle(ms) {
+  return sleep(scaled(ms));
 }
 
 function freePort() {
@@ -46,7 +76,8 @@ function freePort() {
 }
 
 async function waitForDriver(url, driverProcess) {
-  for (let i = 0; i < 200; i++) {
+  const deadline = Date.now() + scaled(LEAST_WAIT);
+  while (Date.now() < deadline) {
     if (driverProcess.exitCode !== null) throw new Error("WebKitWebDriver ended at start");
     try {
       const response = await fetch(`${url}/status`);
@@ -131,10 +162,10 @@ async function newSession(url, args, program = binary) {
   const executor = new http.Executor(new http.HttpClient(url));
   const capabilities = new Capabilities({ "webkitgtk:browserOptions": { binary: program, args } });
   const driver = await WebDriver.createSession(executor, capabilities);
-  await driver.manage().setTimeouts({ script: 120_000 });
+  await driver.manage().setTimeouts({ script: scaled(120_000) });
   await driver.wait(
     () => driver.executeScript("return document.readyState === 'complete' && !!window.__bridge"),
-    20_000,
+    scaled(60_000),
     "the page did not load",
   );
   return driver;
@@ -166,7 +197,7 @@ export async function launch({
   env = {},
   colorScheme,
   args = ["--automation"],
-  startTimeout = 60_000,
+  startTimeout = 90_000,
   program = binary,
 } = {}) {
   const desktop = colorScheme === undefined ? null : await startPortal(colorScheme);
@@ -201,9 +232,11 @@ export async function launch({
     await removeHome(home);
   };
   let driver;
+  let language;
   try {
     await waitForDriver(url, driverProcess);
-    driver = await withTimeout(newSession(url, args, program), startTimeout, "no WebDriver session");
+    driver = await withTimeout(newSession(url, args, program), scaled(startTimeout), "no WebDriver session");
+    language = await driver.executeScript("return window.__app?.state.get().prefs.language ?? null");
   } catch (error) {
     await stopAll();
     throw error;
@@ -228,19 +261,140 @@ export async function launch({
       desktop.portal.stdin.write(`${value}\n`);
       await new Promise((resolve) => desktop.portal.stdout.once("data", resolve));
     },
+    ready: () => untilReady(driver),
+    async reset() {
+      // A box of the page's own (confirm, alert) left open holds every script: it is dismissed.
+      const tidy = () => driver.executeAsyncScript(RESET_SCRIPT, language, scaled(LEAST_WAIT));
+      const left = await tidy().catch(async (error) => {
+        if (error.name !== "UnexpectedAlertOpenError") throw error;
+        await driver.switchTo().alert().dismiss();
+        return tidy();
+      });
+      assert.equal(left, null, `the window did not come back to its starting state: ${left}`);
+      await untilReady(driver);
+    },
     async close() {
+      running.delete(app);
       await driver.quit().catch(() => {});
       await stopAll();
     },
   };
+  running.add(app);
   return app;
+}
+
+// The apps launched and not closed yet: each test starts with them reset (see below).
+const running = new Set();
+
+// Brings the window back to where a test starts, whatever the test before left: no run, no
+// dialog, an empty list and selection, no notice, no drag, the language it was launched with, and
+// the focus on the page itself. Answers null once done, else what could not be undone.
+const RESET_SCRIPT = `
+  const [language, limit, done] = arguments;
+  const win = window.__app;
+  if (!win) return done(null);
+  win.closeFeedback();
+  win.closePreferences();
+  const queue = win.queue.store;
+  if (queue.get().converting) win.stopRun();
+  const giveUp = Date.now() + limit;
+  const tidy = () => {
+    if (queue.get().converting) {
+      if (Date.now() > giveUp) return done("the run did not stop");
+      return setTimeout(tidy, 50);
+    }
+    win.queue.removeItems(queue.get().items.map((item) => item.id));
+    win.dismissNotice();
+    win.state.update((state) => ({ ...state, selection: new Set(), cursor: null, dragging: false }));
+    if (language !== null && win.state.get().prefs.language !== language) win.changePrefs({ language });
+    // A closed dialog hands the focus back to what opened it once it is drawn away; the focus
+    // leaves that too.
+    requestAnimationFrame(() => setTimeout(() => {
+      if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+      done(null);
+    }));
+  };
+  tidy();`;
+
+// Whether the window can take a key press or a click now: the page is loaded, its window has the
+// focus, a frame has been painted since the last change, the effects that ran after it are done
+// (a dialog puts its Escape handler and its focus in place there), and the focus is inside an
+// open dialog.
+const READY_SCRIPT = `
+  const done = arguments[arguments.length - 1];
+  // A page that paints no frame answers so rather than hold the call.
+  const timer = setTimeout(() => done({ painted: false }), 2000);
+  requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => {
+    clearTimeout(timer);
+    const dialog = document.querySelector('[aria-modal="true"]');
+    done({
+      painted: true,
+      loaded: document.readyState === "complete",
+      focused: document.hasFocus(),
+      inDialog: !dialog || dialog.contains(document.activeElement),
+    });
+  })));`;
+
+// Without a window manager the window under the pointer has the keyboard, and a suite before
+// (a drag, say) may have left the pointer elsewhere: it goes to the middle of the app's window.
+async function takeKeyboard(driver) {
+  const { x, y, width, height } = await driver.manage().window().getRect();
+  execFileSync(helperProgram("press_key"), [String(x + Math.floor(width / 2)), String(y + Math.floor(height / 2))]);
+}
+
+async function untilReady(driver) {
+  let window;
+  await until(async () => {
+    window = await driver.executeAsyncScript(READY_SCRIPT);
+    if (window.loaded && !window.focused) await takeKeyboard(driver);
+    return window.painted && window.loaded && window.focused && window.inDialog;
+  }, () => `the window can take input; it is ${JSON.stringify(window)}`);
+}
+
+// Under the test runner every test starts with every running app reset; a failed test leaves no
+// dialog, run or selection behind for the next one. Scripts such as screenshots.mjs start from a
+// fresh window and reset nothing.
+if (process.env.NODE_TEST_CONTEXT !== undefined || /\.test\.mjs$/.test(process.argv[1] ?? "")) {
+  beforeEach(async () => {
+    for (const app of running) await app.reset();
+  });
 }
 
 export { Key };
 
-/** Presses keys in the window with Ctrl held, e.g. pressWithCtrl(app, "o"). */
-export function pressWithCtrl(app, key) {
+/** Presses keys in the window with Ctrl held, e.g. pressWithCtrl(app, "o"), once it can take them. */
+export async function pressWithCtrl(app, key) {
+  await app.ready();
   return app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+}
+
+/** Presses keys in the window, e.g. pressKeys(app, Key.ESCAPE), once it can take them. */
+export async function pressKeys(app, ...keys) {
+  await app.ready();
+  return app.driver.actions().sendKeys(...keys).perform();
+}
+
+/**
+ * Clicks an element (a selenium element or a CSS selector) as a person would, once it shows, is
+ * enabled and the window can take the click.
+ */
+export async function click(app, target) {
+  const element = typeof target === "string" ? await findShown(app, target) : target;
+  await until(
+    async () => (await element.isDisplayed()) && (await element.isEnabled()),
+    `${typeof target === "string" ? target : "the element"} shows and is enabled`,
+  );
+  await app.ready();
+  return element.click();
+}
+
+async function findShown(app, css) {
+  let found;
+  await until(async () => {
+    [found] = await app.driver.findElements({ css });
+    return found !== undefined;
+  }, `${css} is in the page`);
+  return found;
 }
 
 const axeSource = require("fs").readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");

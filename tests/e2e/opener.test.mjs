@@ -6,7 +6,7 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, test } from "node:test";
-import { launch } from "./harness.mjs";
+import { launch, scaled, settle } from "./harness.mjs";
 
 async function installHandler(home) {
   const applications = path.join(home, "data", "applications");
@@ -32,13 +32,14 @@ async function installHandler(home) {
   return log;
 }
 
+// The lines the handler wrote, once there are `count` of them or the wait for them ran out.
 async function opened(log, count) {
-  for (let i = 0; i < 50; i++) {
+  const deadline = Date.now() + scaled(30_000);
+  for (;;) {
     const lines = (await readFile(log, "utf8")).split("\n").filter(Boolean);
-    if (lines.length >= count) return lines;
+    if (lines.length >= count || Date.now() > deadline) return lines;
     await sleep(100);
   }
-  return (await readFile(log, "utf8")).split("\n").filter(Boolean);
 }
 
 describe("the opener", () => {
@@ -71,7 +72,7 @@ describe("the opener", () => {
     await app.driver.findElement({ id: "plain" }).click();
     await app.driver.findElement({ id: "blank" }).click();
     assert.deepEqual(await opened(log, 1), ["https://example.com/blank"]);
-    await sleep(500);
+    await settle(500);
     assert.deepEqual(await opened(log, 2), ["https://example.com/blank"]);
     assert.equal(await app.driver.getCurrentUrl(), "app://localhost/index.html");
   });
@@ -92,7 +93,7 @@ describe("the opener", () => {
     await writeFile(document, "<p>not a folder</p>");
     const result = await app.invoke("opener.reveal", { path: path.join(document, "anything") });
     assert.equal(result.ok, false);
-    await sleep(500);
+    await settle(500);
     assert.deepEqual(await opened(log, 1), []);
   });
 

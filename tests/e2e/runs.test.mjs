@@ -6,7 +6,7 @@ import { mkdtemp, readdir, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { launch, until } from "./harness.mjs";
+import { launch, settle, until } from "./harness.mjs";
 import { makeAudio } from "./media.mjs";
 
 let app;
@@ -22,7 +22,7 @@ const windowTitle = () =>
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-runs-"));
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(() => page("return !!document.querySelector('.empty-list')"), "the converter shows");
 });
 
 after(async () => {
@@ -51,7 +51,7 @@ test("sound files convert side by side, pause and resume", async () => {
   assert.match(await page("return document.querySelector('.footer').textContent"), /^Paused, \d of 3$/);
   await until(() => / · Paused\)$/.test(windowTitle() ?? ""), "the title says paused");
   const held = await statuses();
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await settle(1500);
   assert.deepEqual(await statuses(), held);
 
   await button("Resume");

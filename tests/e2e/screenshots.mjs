@@ -11,7 +11,7 @@ await mkdir(out, { recursive: true });
 const media = await mkdtemp(path.join(os.tmpdir(), "reelwise-shots-"));
 
 async function save(app, name) {
-  await new Promise((resolve) => setTimeout(resolve, 400));
+  await app.ready();
   await writeFile(path.join(out, `${name}.png`), await app.driver.takeScreenshot(), "base64");
   console.log(`saved ${name}.png`);
 }
@@ -88,7 +88,7 @@ async function shoot(scheme, suffix) {
     await until(() => page(app, "return document.querySelectorAll('.status-estimate, .status .icon').length >= 3"), "estimates show", 20_000);
     await page(app, "document.querySelector('.btn-primary').click()");
     await until(() => page(app, "return !!document.querySelector('.status-running') && /Holiday/.test(document.querySelector('.status-running').closest('.row').textContent)"), "the long video runs", 60_000);
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await until(() => page(app, "return [...document.querySelectorAll('.status-running')].some((cell) => /Holiday/.test(cell.closest('.row').textContent) && parseInt(cell.textContent) > 0)"), "the long video has made progress");
     await save(app, `running-${suffix}`);
     await until(() => page(app, "return !document.querySelector('.status-running')"), "the run ends", 180_000);
     await page(app, "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");

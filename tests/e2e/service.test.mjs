@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { startService } from "../service/start.mjs";
 import { serveEngine } from "./engine-archive.mjs";
-import { launch, seriousViolations, until } from "./harness.mjs";
+import { launch, seriousViolations, settle, until } from "./harness.mjs";
 import { makeVideo } from "./media.mjs";
 
 // Folder and file names that must never reach the service.
@@ -33,7 +33,7 @@ after(async () => {
 // The app on the stand-in service, with the converter showing.
 async function start(env = {}) {
   const app = await launch({ env: { REELWISE_SERVICE_URL: service.url, ...env } });
-  await until(() => app.driver.executeScript("return !!document.querySelector('.converter')"), "the converter shows", 20_000);
+  await until(() => app.driver.executeScript("return !!document.querySelector('.converter')"), "the converter shows");
   return app;
 }
 
@@ -42,18 +42,43 @@ function helpers(app) {
   return {
     page,
     text: (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector),
-    // Presses the button whose text, title or label is `label`, inside `scope`.
+    // Presses the button whose text, title or label is `label`, inside `scope`, once it shows.
     press: (label, scope = "body") =>
-      page(
-        `const button = [...document.querySelector(arguments[1]).querySelectorAll('button')]
-           .find((b) => b.textContent === arguments[0] || b.title === arguments[0] || b.getAttribute('aria-label') === arguments[0]);
-         if (!button) throw new Error('no button ' + arguments[0]);
-         button.click();`,
-        label,
-        scope,
+      until(
+        () =>
+          page(
+            `const button = [...(document.querySelector(arguments[1])?.querySelectorAll('button') ?? [])]
+               .find((b) => b.textContent === arguments[0] || b.title === arguments[0] || b.getAttribute('aria-label') === arguments[0]);
+             button?.click();
+             return !!button;`,
+            label,
+            scope,
+          ),
+        `the button ${label} shows in ${scope}`,
       ),
     stored: (key) => page("return localStorage.getItem(arguments[0])", key),
+    // Escape as the page hears it, once the open dialog has its keys and focus in place.
+    escape: async () => {
+      await app.ready();
+      await page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+    },
+    dialogClosed: () => until(async () => !(await page("return !!document.querySelector('[aria-modal]')")), "the dialog closes"),
   };
+}
+
+// A file that fails to convert, converted alone with the requests cleared first; answers once its
+// row says so and the service has its event.
+async function failOne(app, name) {
+  const ui = helpers(app);
+  await service.setRoutes(ACCEPT);
+  await writeFile(path.join(service.dir, "requests.jsonl"), "");
+  const broken = path.join(media, name);
+  await writeFile(broken, Buffer.alloc(4096, 7));
+  await app.invoke("test.drop", { paths: [broken] });
+  await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
+  await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+  await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
+  await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 }
 
 const bodies = async (route) =>
@@ -120,7 +145,7 @@ describe("in one window", () => {
     );
     assert.match(shown, /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: en$/);
     await ui.press("Close", ".feedback-dialog");
-    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+    await ui.dialogClosed();
   });
 
   test("a refused message is told in the dialog and stays editable", async () => {
@@ -133,7 +158,7 @@ describe("in one window", () => {
     assert.equal(await ui.text(".feedback-error"), "Too many messages sent. Try again in an hour.");
     assert.equal(await ui.page("return document.querySelector('textarea').value"), "Please add an AV1 preset.");
     await ui.page("document.querySelector('.modal-backdrop').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))");
-    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+    await ui.dialogClosed();
   });
 
   test("a failed conversion sends one scrubbed event and one scrubbed automatic report", async () => {
@@ -151,7 +176,7 @@ describe("in one window", () => {
     await app.invoke("test.drop", { paths: [broken] });
     await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
     await ui.page("document.querySelector('.toolbar .btn-primary').click()");
-    await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails", 30_000);
+    await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
     await until(async () => (await bodies("/api/desktop/feedback")).length === 1, "the report arrives");
     await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 
@@ -171,15 +196,17 @@ describe("in one window", () => {
   });
 
   test("Report this problem opens a bug report whose details end with the scrubbed error", async () => {
+    await failOne(app, "Wedding of Ada.mp4");
     await ui.page("document.querySelector('[role=option]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
     await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
     await ui.page("document.querySelector('.row-error .link-button').click()");
     await ui.press("See what is sent", ".feedback-dialog");
+    await until(async () => (await ui.text(".feedback-system")) !== null, "the details show");
     const [event] = await bodies("/api/desktop/event");
     assert.equal(await ui.page("return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent"), "Report a bug");
     assert.equal((await ui.text(".feedback-system")).split("\n").at(-1), `Error: ${event.error}`);
-    await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
-    assert.equal(await ui.page("return !!document.querySelector('[aria-modal]')"), false);
+    await ui.escape();
+    await ui.dialogClosed();
   });
 
   test("each tab passes the accessibility check", async () => {
@@ -192,6 +219,7 @@ describe("in one window", () => {
   });
 
   test("the language chosen in the dialog redraws every view at once", async () => {
+    await failOne(app, "Birthday of Ada.mp4");
     await ui.press("Settings", ".toolbar");
     await ui.page(
       `const select = document.querySelector('#preferences-language');
@@ -218,7 +246,7 @@ describe("in one window", () => {
     const installed = await app.invoke("install_ffmpeg");
     assert.equal(installed.ok, true, installed.error);
     await app.restart();
-    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again");
     await serveEngine(service, "7.1-e2e");
     await ui.press("Settings", ".toolbar");
     await ui.press("About", ".preferences-dialog");
@@ -241,13 +269,14 @@ describe("with usage statistics off", () => {
       await ui.press("Settings", ".toolbar");
       await ui.press("Privacy", ".preferences-dialog");
       await ui.page("document.querySelectorAll('.switch-row')[0].click()");
-      await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+      await ui.escape();
+      await ui.dialogClosed();
       assert.equal(await ui.stored("prefs"), '{"language":"system","usageStats":false,"errorReports":false}');
       await service.setRoutes(ACCEPT);
       await writeFile(path.join(service.dir, "requests.jsonl"), "");
 
       await app.restart();
-      await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+      await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again");
       const good = makeVideo(path.join(media, "good.mp4"), 1);
       const bad = path.join(media, "bad.mp4");
       await writeFile(bad, Buffer.alloc(4096, 9));
@@ -255,7 +284,7 @@ describe("with usage statistics off", () => {
       await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
       await ui.page("document.querySelector('.toolbar .btn-primary').click()");
       await until(() => ui.page("return document.querySelectorAll('.status-done, .status-failed').length === 2"), "the run ends", 60_000);
-      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await settle(1000);
       assert.deepEqual(await service.requests(), []);
       assert.equal(await ui.stored("firstStartSent"), null);
     } finally {

@@ -28,7 +28,7 @@ before(async () => {
   await symlink("/usr/bin/WebKitWebDriver", path.join(bin, "WebKitWebDriver"));
   service = await startService();
   app = await launch({ env: { REELWISE_SERVICE_URL: service.url, PATH: bin } });
-  await until(() => page("return !!document.querySelector('.setup')"), "the setup screen shows", 15_000);
+  await until(() => page("return !!document.querySelector('.setup')"), "the setup screen shows");
 });
 
 after(async () => {

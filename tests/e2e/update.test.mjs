@@ -12,7 +12,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { startService } from "../service/start.mjs";
-import { binary, launch, until } from "./harness.mjs";
+import { binary, launch, scaled, until } from "./harness.mjs";
 
 const buildDir = path.resolve(path.dirname(binary), "../..");
 
@@ -30,8 +30,8 @@ const sha256 = async (file) => createHash("sha256").update(await readFile(file))
 const base64Of = async (file) => (await readFile(file)).toString("base64");
 
 // The same program with another version of the same length compiled in. The compiler keeps the
-// version text whole in the data, and also writes its first eight bytes as an immediate where it
-// builds a string from it; both forms start with the same eight bytes, and only the year differs.
+// version text whole in the data, and may also write its first eight bytes as an immediate where
+// it builds a string from it; both forms start with the same eight bytes, and only the year differs.
 function withVersion(program, from, to) {
   const patched = Buffer.from(program);
   const needle = Buffer.from(from.slice(0, 8));
@@ -137,7 +137,7 @@ test("a tampered update fails with its reason and leaves version A running and u
 });
 
 test("update and restart installs B, restarts into it, and the installed copy answers B", async () => {
-  const archive = path.join(service.dir, "b.tar.xz");
+  const archive = await updateArchive("b", programB);
   await offer("b.tar.xz", await sign(archive));
 
   const check = await app.invoke("updater.check");
@@ -159,11 +159,10 @@ test("update and restart installs B, restarts into it, and the installed copy an
   assert.ok(running, "the running copy of A was not found");
   restartedPid = running.pid;
   // The reply may be lost with the process it came from, and the WebDriver session with it.
-  await Promise.race([app.invoke("process.restart").catch(() => {}), sleep(5000)]);
+  await Promise.race([app.invoke("process.restart").catch(() => {}), sleep(scaled(5000))]);
   await until(
     async () => (await readlink(`/proc/${running.pid}/exe`).catch(() => "")) === installed,
     "the restarted process runs the installed B",
-    20_000,
   );
 
   await app.restart();

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
-import { launch } from "./harness.mjs";
+import { launch, settle, until } from "./harness.mjs";
 
 describe("the main window", () => {
   let app;
@@ -56,14 +56,21 @@ describe("the main window", () => {
     const initial = await window.getRect();
     assert.deepEqual([initial.width, initial.height], [1040, 680]);
 
+    // Each resize is awaited until the window has changed its size at all.
+    const resizedFrom = async (before) => {
+      let rect;
+      await until(async () => {
+        rect = await window.getRect();
+        return rect.width !== before.width || rect.height !== before.height;
+      }, "the window changes its size");
+      return rect;
+    };
     await window.setRect({ width: 400, height: 300 });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const shrunk = await window.getRect();
+    const shrunk = await resizedFrom(initial);
     assert.ok(shrunk.width >= 760 && shrunk.height >= 480, JSON.stringify(shrunk));
 
     await window.setRect({ width: 900, height: 600 });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const resized = await window.getRect();
+    const resized = await resizedFrom(shrunk);
     assert.deepEqual([resized.width, resized.height], [900, 600]);
   });
 
@@ -79,7 +86,7 @@ describe("the main window", () => {
         target,
       );
       await app.driver.findElement({ id: "e2e-link" }).click();
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await settle(500);
       assert.equal(await app.driver.getCurrentUrl(), "app://localhost/index.html");
       assert.equal((await app.driver.getAllWindowHandles()).length, 1);
       await app.driver.executeScript("document.getElementById('e2e-link').remove()");

@@ -32,14 +32,22 @@ async function installHandler(home) {
   return log;
 }
 
+const written = async (log) => (await readFile(log, "utf8")).split("\n").filter(Boolean);
+
 // The lines the handler wrote, once there are `count` of them or the wait for them ran out.
 async function opened(log, count) {
   const deadline = Date.now() + scaled(30_000);
   for (;;) {
-    const lines = (await readFile(log, "utf8")).split("\n").filter(Boolean);
+    const lines = await written(log);
     if (lines.length >= count || Date.now() > deadline) return lines;
     await sleep(100);
   }
+}
+
+// The lines the handler wrote after a while in which nothing more should have come.
+async function openedNoMore(log) {
+  await settle(5500);
+  return written(log);
 }
 
 describe("the opener", () => {
@@ -72,8 +80,7 @@ describe("the opener", () => {
     await app.driver.findElement({ id: "plain" }).click();
     await app.driver.findElement({ id: "blank" }).click();
     assert.deepEqual(await opened(log, 1), ["https://example.com/blank"]);
-    await settle(500);
-    assert.deepEqual(await opened(log, 2), ["https://example.com/blank"]);
+    assert.deepEqual(await openedNoMore(log), ["https://example.com/blank"]);
     assert.equal(await app.driver.getCurrentUrl(), "app://localhost/index.html");
   });
 
@@ -93,8 +100,7 @@ describe("the opener", () => {
     await writeFile(document, "<p>not a folder</p>");
     const result = await app.invoke("opener.reveal", { path: path.join(document, "anything") });
     assert.equal(result.ok, false);
-    await settle(500);
-    assert.deepEqual(await opened(log, 1), []);
+    assert.deepEqual(await openedNoMore(log), []);
   });
 
   test("mail addresses that ask for an attachment are refused; plain ones open", async () => {

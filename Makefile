@@ -1,5 +1,7 @@
 # The two commands that matter: `make run` and `make test`. Both install what they need first.
 JOBS ?= $(shell nproc)
+# When this make started, so that make test can tell how long its build took.
+STARTED := $(shell date +%s)
 
 .PHONY: run test bench fuzz screenshots deps build build-test build-fuzz format
 
@@ -28,7 +30,7 @@ run: build
 	bash scripts/run.sh build/release/src/shell/reelwise
 
 test: build-test build-fuzz
-	bash scripts/test.sh
+	REELWISE_MAKE_STARTED=$(STARTED) bash scripts/test.sh
 
 # Each fuzz target for FUZZ_SECONDS (default 120); the tests run them briefly.
 fuzz: build-fuzz

@@ -279,12 +279,31 @@ export async function launch({
       await stopAll();
     },
   };
-  running.add(app);
+  running.set(app, () => {
+    stopDriver(driverProcess);
+    desktop?.portal.kill();
+    desktop?.bus.kill();
+  });
   return app;
 }
 
-// The apps launched and not closed yet: each test starts with them reset (see below).
-const running = new Set();
+// The apps launched and not closed yet, each with what ends its processes at once: each test
+// starts with them reset (see below).
+const running = new Map();
+
+// A test file ended from outside (its time ran out, or Ctrl+C) takes its apps with it, so that no
+// window of it stays over the next file's window.
+function stopLeftovers() {
+  for (const stop of running.values()) stop();
+  running.clear();
+}
+process.on("exit", stopLeftovers);
+for (const signal of ["SIGTERM", "SIGINT"]) {
+  process.once(signal, () => {
+    stopLeftovers();
+    process.exit(1);
+  });
+}
 
 // Brings the window back to where a test starts, whatever the test before left: no run, no
 // dialog, an empty list and selection, no notice, no drag, the language it was launched with, and
@@ -346,6 +365,8 @@ async function untilReady(driver) {
   let window;
   await until(async () => {
     window = await driver.executeAsyncScript(READY_SCRIPT);
+    // A window that paints nothing is hidden under another: WebDriver's switch to it raises it.
+    if (!window.painted) await driver.switchTo().window(await driver.getWindowHandle());
     if (window.loaded && !window.focused) await takeKeyboard(driver);
     return window.painted && window.loaded && window.focused && window.inDialog;
   }, () => `the window can take input; it is ${JSON.stringify(window)}`);
@@ -356,7 +377,7 @@ async function untilReady(driver) {
 // fresh window and reset nothing.
 if (process.env.NODE_TEST_CONTEXT !== undefined || /\.test\.mjs$/.test(process.argv[1] ?? "")) {
   beforeEach(async () => {
-    for (const app of running) await app.reset();
+    for (const app of running.keys()) await app.reset();
   });
 }
 

@@ -191,6 +191,8 @@ async function newSession(url, args, program = binary) {
  *   setPicks(paths)    the answer of the next open dialogs
  *   setColorScheme(n)  the stand-in portal announces a new appearance (with `colorScheme` only)
  *   restart()          ends the app and starts it again on the same data
+ *   ready()            waits until the window can take a key press or a click
+ *   reset()            brings the window back to its starting state (done before every test)
  *   close()            ends the app and removes the temp folder
  */
 export async function launch({

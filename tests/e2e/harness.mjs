@@ -342,9 +342,9 @@ const RESET_SCRIPT = `
 // (a dialog puts its Escape handler and its focus in place there), and the focus is inside an
 // open dialog.
 const READY_SCRIPT = `
-  const done = arguments[arguments.length - 1];
-  // A page that paints no frame answers so rather than hold the call.
-  const timer = setTimeout(() => done({ painted: false }), 2000);
+  const [limit, done] = arguments;
+  // A page that paints no frame for a while answers so rather than hold the call.
+  const timer = setTimeout(() => done({ painted: false, visibility: document.visibilityState }), limit);
   requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(() => {
     clearTimeout(timer);
     const dialog = document.querySelector('[aria-modal="true"]');
@@ -363,15 +363,17 @@ async function takeKeyboard(driver) {
   execFileSync(helperProgram("press_key"), [String(x + Math.floor(width / 2)), String(y + Math.floor(height / 2))]);
 }
 
+// A new window on a machine whose cores are all busy may take many seconds to paint its first
+// frames, so the wait for it is longer than most.
 async function untilReady(driver) {
   let window;
   await until(async () => {
-    window = await driver.executeAsyncScript(READY_SCRIPT);
+    window = await driver.executeAsyncScript(READY_SCRIPT, scaled(10_000));
     // A window that paints nothing is hidden under another: WebDriver's switch to it raises it.
     if (!window.painted) await driver.switchTo().window(await driver.getWindowHandle());
     if (window.loaded && !window.focused) await takeKeyboard(driver);
     return window.painted && window.loaded && window.focused && window.inDialog;
-  }, () => `the window can take input; it is ${JSON.stringify(window)}`);
+  }, () => `the window can take input; it is ${JSON.stringify(window)}`, 90_000);
 }
 
 // Under the test runner every test starts with every running app reset; a failed test leaves no

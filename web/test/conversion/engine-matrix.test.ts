@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildArgs } from "../../src/conversion/args";
+import { hostRefusal } from "./host-check";
 import { WRITABLE, type Kind } from "../../src/conversion/formats";
 import {
   DEFAULT_SETTINGS,
@@ -407,10 +408,12 @@ async function convert(source: Source, to: string, plan: ResolvedSettings, count
     duration: probed?.duration ?? 0,
     sourceKbps: probed?.kbps ?? 0,
   });
+  // The host lets the page's run read the input the user chose and write the output it handed out.
+  const refusal = hostRefusal("ffmpeg", args, { readable: [join(folder, input.file)], writable: [output] });
   return limit(async () => {
     const outcome = await run(FFMPEG, args);
     const written = outcome.code === 0 ? await probe(output, countFrames) : null;
-    return { outcome, written, output, args };
+    return { outcome, written, output, args, refusal };
   });
 }
 
@@ -420,7 +423,8 @@ function lastLine(text: string): string {
 
 describe.concurrent("the real engine accepts every argument list", () => {
   it.each(CASES)("$name", async ({ source, to, plan, expected }) => {
-    const { outcome, written, args } = await convert(source, to, plan, expected.kind === "image");
+    const { outcome, written, args, refusal } = await convert(source, to, plan, expected.kind === "image");
+    expect(refusal, `the host refuses  ffmpeg ${args.join(" ")}`).toBeNull();
     expect(outcome.code, `${lastLine(outcome.stderr)}\n  ffmpeg ${args.join(" ")}`).toBe(0);
 
     const streams = written?.streams ?? [];
@@ -443,7 +447,8 @@ describe.concurrent("the real engine accepts every argument list", () => {
   it("makes Theora files smaller as the quality number rises", async () => {
     const sizes = await Promise.all(
       [19, 23, 32].map(async (crf) => {
-        const { outcome, output } = await convert("video", "ogv", advanced({ format: "ogv", crf }));
+        const { outcome, output, refusal } = await convert("video", "ogv", advanced({ format: "ogv", crf }));
+        expect(refusal).toBeNull();
         expect(outcome.code).toBe(0);
         return statSync(output).size;
       }),

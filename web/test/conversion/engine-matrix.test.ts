@@ -22,11 +22,12 @@ const PARALLEL_RUNS = 2;
 // Generous: a case may wait for the runs ahead of it on a busy machine.
 const CASE_TIMEOUT_MS = 120_000;
 
-type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice";
+type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice" | "patterned" | "neighbour";
 
 /**
  * The generated inputs: a 1 s 320×240 clip with a tone, the tone alone, a picture, a loop, and
- * the tone as 5.1 at 48 kHz and as mono at 8 kHz.
+ * the tone as 5.1 at 48 kHz and as mono at 8 kHz, and a picture whose name holds "%d" beside a
+ * smaller one that the name, read as a pattern, would stand for.
  */
 const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
   video: {
@@ -60,6 +61,16 @@ const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
       ...["-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000"],
       ...["-af", "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0"],
     ],
+  },
+  patterned: {
+    file: "pic%d.png",
+    ext: "png",
+    make: ["-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "-update", "1"],
+  },
+  neighbour: {
+    file: "pic1.png",
+    ext: "png",
+    make: ["-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", "-update", "1"],
   },
   voice: {
     file: "voice.wav",
@@ -262,6 +273,14 @@ const CASES: Case[] = [
     to,
     plan: simple({ task: "compress", compressBy: "size", compressMb: 1 }),
     expected: { kind },
+  })),
+  // The picture itself is read, not the neighbour its name would stand for as a pattern.
+  ...(["jpg", "webp", "png"] as const).map((to) => ({
+    name: `picture named with %d → ${to}`,
+    source: "patterned" as const,
+    to,
+    plan: converting,
+    expected: { kind: "image" as const, height: 240 },
   })),
   ...(["mp4", "gif"] as const).map((to) => ({
     name: `gif → ${to}`,

@@ -15,7 +15,14 @@ namespace reelwise::app {
 struct HostCommands::State {
   explicit State(EventSink& events) {
     // The host's rows: each unit adds its own.
-    ffmpeg::add_runner_commands(table, jobs, events);
+    ffmpeg::add_runner_commands(
+        table, jobs, events,
+        {.readable =
+             [this](const std::string& path) {
+               return grants.contains(path) || outputs.handed_out(path);
+             },
+         .writable = [this](const std::string& path) { return outputs.handed_out(path); },
+         .writing = [this](const std::string& path) { outputs.mark_written(path); }});
     ffmpeg::add_output_commands(table, outputs);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
     relay::add_relay_commands(table, closing.get_token());
@@ -23,6 +30,7 @@ struct HostCommands::State {
 
   std::stop_source closing;  // triggered by shutdown: ends requests to the service
   ffmpeg::Jobs jobs;
+  ffmpeg::GrantedPaths grants;
   ffmpeg::Outputs outputs;
   ffmpeg::Installs installs;
   CommandTable table;
@@ -51,10 +59,15 @@ HostCommands::~HostCommands() { shutdown(); }
 
 CommandTable& HostCommands::table() { return state_->table; }
 
+ffmpeg::GrantedPaths& HostCommands::grants() { return state_->grants; }
+
 void HostCommands::dispatch(const std::string& name, const Json& args, Reply reply) {
   auto checked = state_->table.check_call(name, args);
   if (!checked) return reply(Error{checked.error()});
   const Command& command = *checked.value();
+  if (command.check) {
+    if (auto allowed = command.check(args); !allowed) return reply(Error{allowed.error()});
+  }
   if (command.runs == RunsOn::kImmediate) {
     return run_guarded(name, reply, [&](const Reply& answer) { command.handler(args, answer); });
   }
@@ -74,6 +87,7 @@ void HostCommands::shutdown() {
   for (const std::string& output : state_->jobs.cut_off_outputs()) {
     state_->outputs.discard(output);
   }
+  state_->outputs.discard_unwritten();
 }
 
 }  // namespace reelwise::app

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ffmpeg/granted_paths.h"
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "lib/json.h"
@@ -22,6 +23,10 @@ class HostCommands {
   // Where the shell adds its own rows, before the first call is dispatched.
   CommandTable& table();
 
+  // The paths the user chose; the shell grants each one it delivers to the page. Engine runs may
+  // read only these and the outputs that unique_path handed out.
+  ffmpeg::GrantedPaths& grants();
+
   // Refuses an unknown name or a missing or mistyped argument with a text naming the command and
   // the argument. An immediate command runs on the calling thread; a task runs on a worker and
   // replies from that worker's thread. A command that throws instead of answering is answered
@@ -29,7 +34,8 @@ class HostCommands {
   void dispatch(const std::string& name, const Json& args, Reply reply);
 
   // Called once when the window closes: ends every engine process, removes the partial outputs
-  // of conversions cut off this way, and waits for running tasks to finish. The replies of the
+  // of conversions cut off this way and the names reserved for runs that never started, and
+  // waits for running tasks to finish. The replies of the
   // tasks still running come from their worker threads before this returns; calls dispatched
   // afterwards are refused. The destructor calls it too.
   void shutdown();

@@ -1,6 +1,7 @@
 #include "ffmpeg/output_paths.h"
 
 #include <utility>
+#include <vector>
 
 #include "lib/utf8.h"
 #include "platform/path_rules.h"
@@ -29,21 +30,38 @@ Status check_names(const std::string& dir, const std::string& base, const std::s
 Result<std::string> Outputs::unique_path(const std::string& dir, const std::string& base,
                                          const std::string& ext) {
   if (auto checked = check_names(dir, base, ext); !checked) return Error{checked.error()};
+  const std::optional<platform::FolderId> folder = platform::folder_id(dir);
   // A name handed out and not yet discarded is taken even before the engine writes it, so runs
   // side by side never get the same output.
   std::lock_guard guard(lock_);
-  const auto taken = [&](const std::string& path) {
-    return platform::has_file_info(path) || handed_out_.contains(platform::path_key(path));
-  };
   std::string name = base + "." + ext;
-  for (unsigned long long n = 1; taken(platform::join_path(dir, name)); ++n) {
+  for (unsigned long long n = 1; !reserve(dir, folder, name); ++n) {
     name = base + " (" + std::to_string(n) + ")." + ext;
   }
   std::string path = platform::join_path(dir, name);
-  HandedOut entry{dir, std::move(name), platform::folder_id(dir)};
-  handed_out_.try_emplace(platform::path_key(path), std::move(entry));
+  if (folder) reserved_.insert({*folder, name});
+  handed_out_.insert_or_assign(platform::path_key(path), HandedOut{dir, std::move(name), folder});
   // The path comes back as text; on Linux a name may hold bytes that are not UTF-8.
   return to_valid_utf8(path);
+}
+
+// Whether `name` is free in `dir`: nothing of that name is there, and it was not handed out in
+// that folder. A free name is created there as an empty file where the folder allows it; a name
+// that another program makes in the meantime is not free after all.
+bool Outputs::reserve(const std::string& dir, const std::optional<platform::FolderId>& folder,
+                      const std::string& name) {
+  const std::string path = platform::join_path(dir, name);
+  if (handed_out_.contains(platform::path_key(path))) return false;
+  if (folder && reserved_.contains({*folder, name})) return false;
+  const auto created =
+      folder ? platform::create_file_in(dir, *folder, name) : platform::Creation::kNotCreated;
+  if (created == platform::Creation::kNotCreated) return !platform::has_file_info(path);
+  return created == platform::Creation::kCreated;
+}
+
+void Outputs::forget(std::map<std::string, HandedOut>::iterator entry) {
+  if (entry->second.folder) reserved_.erase({*entry->second.folder, entry->second.name});
+  handed_out_.erase(entry);
 }
 
 void Outputs::discard(const std::string& path) {
@@ -51,13 +69,44 @@ void Outputs::discard(const std::string& path) {
   {
     std::lock_guard guard(lock_);
     if (auto found = handed_out_.find(platform::path_key(path)); found != handed_out_.end()) {
-      handed_out = std::move(found->second);
-      handed_out_.erase(found);
+      handed_out = found->second;
+      forget(found);
     }
   }
   if (handed_out && handed_out->folder) {
     platform::remove_file_in(handed_out->dir, *handed_out->folder, handed_out->name);
   }
+}
+
+bool Outputs::handed_out(const std::string& path) const {
+  std::optional<platform::FolderId> folder;
+  std::string dir;
+  {
+    std::lock_guard guard(lock_);
+    auto found = handed_out_.find(platform::path_key(path));
+    if (found == handed_out_.end()) return false;
+    folder = found->second.folder;
+    dir = found->second.dir;
+  }
+  return platform::folder_id(dir) == folder;
+}
+
+void Outputs::mark_written(const std::string& path) {
+  std::lock_guard guard(lock_);
+  if (auto found = handed_out_.find(platform::path_key(path)); found != handed_out_.end()) {
+    found->second.written = true;
+  }
+}
+
+void Outputs::discard_unwritten() {
+  std::vector<std::string> unwritten;
+  {
+    std::lock_guard guard(lock_);
+    for (const auto& [key, entry] : handed_out_) {
+      if (!entry.written) unwritten.push_back(key);
+    }
+  }
+  for (const std::string& path : unwritten) discard(path);
 }
 
 void add_output_commands(CommandTable& table, Outputs& outputs) {

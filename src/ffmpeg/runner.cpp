@@ -265,20 +265,34 @@ Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
   return run_ffmpeg(jobs.expect(job), events, program, args);
 }
 
-void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events) {
+void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events, RunPaths paths) {
   // The run is noted as asked for when the call is dispatched, before a worker picks it up, so a
-  // cancel that follows the call in the page's order is never lost.
+  // cancel that follows the call in the page's order is never lost. Its arguments are checked
+  // just before, against the paths granted and handed out at the moment of the call.
   table.add(
       {.name = "run_ffmpeg",
        .args = {{"job", ArgType::kText}, {"program", ArgType::kText}, {"args", ArgType::kTextList}},
        .runs = RunsOn::kTask,
-       .bind_task = [&jobs, &events](const Json& args) -> TaskBody {
+       .bind_task = [&jobs, &events, paths](const Json& args) -> TaskBody {
+         auto program = args.at("program").get<std::string>();
+         auto list = args.at("args").get<std::vector<std::string>>();
+         if (auto output = written_output(program, list); output && paths.writable(*output)) {
+           paths.writing(*output);
+         }
          auto pending =
              std::make_shared<Jobs::Pending>(jobs.expect(args.at("job").get<std::string>()));
-         return [pending, &events, program = args.at("program").get<std::string>(),
-                 list = args.at("args").get<std::vector<std::string>>()](const Reply& reply) {
+         return [pending, &events, program = std::move(program),
+                 list = std::move(list)](const Reply& reply) {
            reply(run_ffmpeg(std::move(*pending), events, program, list));
          };
+       },
+       .check = [paths](const Json& args) -> Status {
+         const auto program = args.at("program").get<std::string>();
+         if (!is_engine_program(program)) return Error{"unknown program"};
+         auto checked =
+             check_engine_run(program, args.at("args").get<std::vector<std::string>>(), paths);
+         if (!checked) return Error{"could not start " + program + ": " + checked.error()};
+         return {};
        }});
   table.add({.name = "cancel_ffmpeg",
              .args = {{"job", ArgType::kText}},

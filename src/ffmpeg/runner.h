@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ffmpeg/argument_check.h"
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "lib/json.h"
@@ -109,7 +110,8 @@ Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
                         const std::string& program, const std::vector<std::string>& args);
 
 // Adds the rows `run_ffmpeg` (a task), `cancel_ffmpeg`, `pause_ffmpeg` and `resume_ffmpeg` (all
-// three immediate) to the command table.
-void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events);
+// three immediate) to the command table. A `run_ffmpeg` call whose arguments do not pass
+// check_engine_run with `paths` is refused before anything starts.
+void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events, RunPaths paths);
 
 }  // namespace reelwise::ffmpeg

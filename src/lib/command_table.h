@@ -59,6 +59,9 @@ struct Command {
   // call order, and answers the body a worker then runs instead of `handler`. What the body holds
   // is released when it is destroyed, whether it ran or not.
   std::function<TaskBody(const Json& args)> bind_task{};
+  // A check of the call beyond its argument types, run on the dispatching thread before anything
+  // else; a call it refuses is answered with its text at once and never runs.
+  std::function<Status(const Json& args)> check{};
 };
 
 // The longest text a command argument may be, in bytes, alone or as an item of a list; an argument

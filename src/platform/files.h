@@ -31,6 +31,18 @@ std::optional<FolderId> folder_id(const std::string& dir);
 // failure or mismatch.
 bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name);
 
+// What became of a request to create a file.
+enum class Creation {
+  kCreated,     // the file is new, and empty
+  kTaken,       // something of that name is there already (a link counts, and is not followed)
+  kNotCreated,  // the folder is not the one expected, or the system refused (no access, disk full)
+};
+
+// Creates the empty file `name` inside the folder that `dir` reaches, but only when that folder is
+// still `expected` and nothing of that name is there: the folder is opened once, checked, and the
+// file created inside it in one step that fails if the name exists.
+Creation create_file_in(const std::string& dir, const FolderId& expected, const std::string& name);
+
 // An exclusive lock on a folder, seen by every process of this computer that asks for the same
 // folder's lock. Held until it is destroyed or its process ends.
 class FolderLock {

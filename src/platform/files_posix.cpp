@@ -57,6 +57,16 @@ bool remove_file_in(const std::string& dir, const FolderId& expected, const std:
   return unlinkat(folder.fd(), name.c_str(), 0) == 0;
 }
 
+Creation create_file_in(const std::string& dir, const FolderId& expected, const std::string& name) {
+  OpenFolder folder(dir);
+  if (folder.id() != expected || !representable(name)) return Creation::kNotCreated;
+  const int fd =
+      openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? Creation::kTaken : Creation::kNotCreated;
+  close(fd);
+  return Creation::kCreated;
+}
+
 std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

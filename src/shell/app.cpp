@@ -15,14 +15,14 @@ App::App(const std::filesystem::path& data_dir, bool automated,
       outbox_(window_.view(), replies_),
       commands_(outbox_),
       updater_(update::app_updater_config(program), outbox_),
-      shell_{window_.window(), outbox_, updater_,
+      shell_{window_.window(), outbox_, commands_.grants(), updater_,
              [this] {
                restart_requested_ = true;
                window_.hide();
                gtk_main_quit();
              }},
       appearance_(window_.view()),
-      drops_(window_.view(), outbox_),
+      drops_(window_.view(), outbox_, commands_.grants()),
       bridge_(window_.content(), commands_, outbox_, replies_) {
   add_shell_commands(commands_.table(), shell_);
   use_native_script_dialogs(window_.view(), window_.window());

@@ -15,7 +15,9 @@ void emit_drag_over(EventSink& events, DragPoint at) {
   events.emit(kDragEvent, Json{{"type", "over"}, {"position", position(at)}});
 }
 
-void emit_drag_drop(EventSink& events, const std::vector<std::string>& paths, DragPoint at) {
+void emit_drag_drop(EventSink& events, ffmpeg::GrantedPaths& grants,
+                    const std::vector<std::string>& paths, DragPoint at) {
+  grants.grant(paths);
   events.emit(kDragEvent, Json{{"type", "drop"}, {"paths", paths}, {"position", position(at)}});
 }
 

@@ -18,9 +18,10 @@ std::vector<std::string> local_paths(GtkSelectionData* data) {
 
 }  // namespace
 
-FileDrops::FileDrops(WebKitWebView* view, EventSink& events)
+FileDrops::FileDrops(WebKitWebView* view, EventSink& events, ffmpeg::GrantedPaths& grants)
     : view_(GTK_WIDGET(view)),
       events_(events),
+      grants_(grants),
       uri_list_(gdk_atom_intern_static_string("text/uri-list")) {
   // Connected before WebKit's own handlers run, so a file drag handled here never reaches it.
   g_signal_connect(view_, "drag-motion", G_CALLBACK(on_motion), this);
@@ -101,7 +102,7 @@ void FileDrops::begin(GdkDragContext* context, guint time) {
 }
 
 void FileDrops::finish_drop(guint time) {
-  emit_drag_drop(events_, paths_, point_);
+  emit_drag_drop(events_, grants_, paths_, point_);
   gtk_drag_finish(context_, TRUE, FALSE, time);
   reset();
 }

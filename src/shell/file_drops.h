@@ -15,7 +15,7 @@ namespace reelwise::shell {
 // drag events with real paths. Drags that start inside the page stay WebKit's.
 class FileDrops {
  public:
-  FileDrops(WebKitWebView* view, EventSink& events);
+  FileDrops(WebKitWebView* view, EventSink& events, ffmpeg::GrantedPaths& grants);
   ~FileDrops();
   FileDrops(const FileDrops&) = delete;
   FileDrops& operator=(const FileDrops&) = delete;
@@ -37,6 +37,7 @@ class FileDrops {
 
   GtkWidget* view_;
   EventSink& events_;
+  ffmpeg::GrantedPaths& grants_;
   GdkAtom uri_list_;
 
   // The drag under way, if any. GTK reports leave before drop, so leave is settled one main-loop

@@ -57,8 +57,12 @@ void dialog_open(ShellContext& shell, const Json& args, Reply reply) {
                     .multiple = flag(args, "multiple"),
                     .filters = std::move(filters.value()),
                     .title = text_or(args, "title", "")};
+  // The files or the folder the user picked are theirs to convert, and to convert into.
   show_open_dialog(shell.window, dialog,
-                   [reply](std::vector<std::string> paths) { reply(Json(std::move(paths))); });
+                   [reply, &grants = shell.grants](std::vector<std::string> paths) {
+                     grants.grant(paths);
+                     reply(Json(std::move(paths)));
+                   });
 }
 
 Result<MessageBox> read_message_box(std::string_view service, const Json& args, bool confirm) {
@@ -123,7 +127,7 @@ void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   const auto paths = args["paths"].get<std::vector<std::string>>();
   emit_drag_enter(shell.events, paths, {});
   emit_drag_over(shell.events, {});
-  emit_drag_drop(shell.events, paths, {});
+  emit_drag_drop(shell.events, shell.grants, paths, {});
   reply(Json());
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "ffmpeg/granted_paths.h"
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "update/update_calls.h"
@@ -14,6 +15,7 @@ namespace reelwise::shell {
 struct ShellContext {
   GtkWindow* window;
   EventSink& events;
+  ffmpeg::GrantedPaths& grants;  // every path the user chose in a dialog or dropped
   update::UpdaterCalls& updater;
   std::function<void()> restart;  // ends the main loop; the program then starts itself again
 };

@@ -10,7 +10,8 @@ const rounds = Number(process.argv[3] ?? 3);
 
 const app = await launch();
 try {
-  // The runner takes the engine from the data folder first: put a line writer there.
+  // The runner takes the engine from the data folder first: put a line writer there. It is run as
+  // a version check, a form the host lets through, and ignores its argument.
   const engine = path.join(app.dataDir, "ffmpeg");
   await mkdir(engine, { recursive: true });
   await writeFile(path.join(engine, "ffmpeg"), `#!/bin/sh\nexec seq ${lineCount}\n`);
@@ -27,7 +28,7 @@ try {
          if (event.line !== String(count)) inOrder = false;
        });
        const start = performance.now();
-       window.__bridge.invoke("run_ffmpeg", { job, program: "ffmpeg", args: [] }).then(
+       window.__bridge.invoke("run_ffmpeg", { job, program: "ffmpeg", args: ["-version"] }).then(
          (run) => {
            const ms = performance.now() - start;
            unlisten();

@@ -65,6 +65,20 @@ try {
   const files = Array.from({ length: count }, (_, index) => path.join(dir, `clip ${index}.mp4`));
   for (const file of files) linkSync(path.join(dir, "source.mp4"), file);
   await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  // The host lets the engine read only files the user chose: a drop grants them, as a user's would.
+  // The drop lists and probes them once; the list is emptied again before the rounds.
+  await app.invoke("test.drop", { paths: files });
+  await until(
+    () => app.driver.executeScript(
+      "return window.__app.queue.store.get().items.filter((item) => item.probe).length === arguments[0]",
+      count,
+    ),
+    "the dropped files are probed",
+    600_000,
+  );
+  await app.driver.executeScript(
+    "const queue = window.__app.queue; queue.removeItems(queue.store.get().items.map((item) => item.id));",
+  );
 
   let bareTotal = 0;
   let windowTotal = 0;

@@ -3,9 +3,12 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { binary, launch, until } from "./harness.mjs";
+import { makeVideo } from "./media.mjs";
 
 function pids(pattern) {
   try {
@@ -16,19 +19,22 @@ function pids(pattern) {
 }
 
 test("closing the window ends the engine and removes the partial output", async () => {
+  const media = await mkdtemp(path.join(os.tmpdir(), "reelwise-closing-"));
+  const source = makeVideo(path.join(media, "long.mkv"), 60);
   const app = await launch();
   try {
+    await app.invoke("test.drop", { paths: [source] });
     const reserved = await app.invoke("unique_path", { dir: app.home, base: "cut off", ext: "mkv" });
     const output = reserved.value;
     assert.equal(output, path.join(app.home, "cut off.mkv"));
     const appPids = pids(`${binary} --automation`);
     assert.equal(appPids.length, 1);
 
-    // Started without waiting for its result: the run lasts far longer than the test.
+    // Started without waiting for its result: a slow encoder makes the run outlast the test.
     await app.driver.executeScript(
       `window.__bridge.invoke("run_ffmpeg", { job: "f1", program: "ffmpeg", args: arguments[0] });`,
-      ["-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "120",
-        "-c:v", "libx264", "-preset", "ultrafast", output],
+      ["-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-i", source,
+        "-c:v", "libx265", "-preset", "medium", "-crf", "23", output],
     );
     await until(() => existsSync(output) && pids(output).length === 1, "the engine writes", 10_000);
 
@@ -38,5 +44,6 @@ test("closing the window ends the engine and removes the partial output", async 
     assert.equal(existsSync(output), false);
   } finally {
     await app.close();
+    await rm(media, { recursive: true, force: true });
   }
 });

@@ -11,6 +11,9 @@
 //   stdin                  "stdin:" and the count of bytes read from stdin on stdout
 //   sleep=MS  exit=CODE  signal=N
 //   argv                   every later argument on its own stdout line; ends the steps
+// An argument naming a file whose name ends in ".steps" stands for the steps written in it, one a
+// line, so that an argument list the host accepts for a conversion or a probe can carry steps.
+// Other arguments are no steps and do nothing.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,9 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,11 +94,27 @@ std::string stdin_count() {
   return "stdin:" + std::to_string(total) + "\n";
 }
 
+std::vector<std::string> steps_of(int argc, char** argv) {
+  std::vector<std::string> steps;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::ifstream file(arg.ends_with(".steps") ? arg : std::string());
+    if (!file) {
+      steps.push_back(arg);
+      continue;
+    }
+    for (std::string line; std::getline(file, line);) steps.push_back(line);
+  }
+  return steps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view step = argv[i];
+  const std::vector<std::string> steps = steps_of(argc, argv);
+  const int count = static_cast<int>(steps.size());
+  for (int i = 0; i < count; ++i) {
+    std::string_view step = steps[i];
     std::string_view value = step.substr(step.find('=') + 1);
     if (step.starts_with("out=")) write_all(1, unescape(value));
     if (step.starts_with("err=")) write_all(2, unescape(value));
@@ -117,7 +138,7 @@ int main(int argc, char** argv) {
     if (step.starts_with("exit=")) return std::stoi(std::string(value));
     if (step.starts_with("signal=")) raise(std::stoi(std::string(value)));
     if (step == "argv") {
-      for (int k = i + 1; k < argc; ++k) write_all(1, std::string(argv[k]) + "\n");
+      for (int k = i + 1; k < count; ++k) write_all(1, steps[k] + "\n");
       return 0;
     }
   }

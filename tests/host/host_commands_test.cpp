@@ -9,7 +9,9 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "ffmpeg/argument_check.h"
 #include "test_support.h"
 
 namespace reelwise::app {
@@ -46,9 +48,29 @@ class HostCommandsTest : public ::testing::Test {
     return answer.future.get();
   }
 
+  // The argument list of a conversion the host accepts, whose input is a steps file for the
+  // stand-in engine (granted as if the user had chosen it) and whose output unique_path handed out.
+  Json conversion(const std::vector<std::string>& steps) {
+    const std::string input = granted_steps(steps);
+    const std::string output =
+        call("unique_path", {{"dir", media.path()}, {"base", "out"}, {"ext", "mp4"}}).value();
+    return {"-i", input, output};
+  }
+
+  std::string granted_steps(const std::vector<std::string>& steps) {
+    std::string text;
+    for (const std::string& step : steps) text += step + "\n";
+    const std::string path = media / ("run-" + std::to_string(++files) + ".steps");
+    testing::write_file(path, text);
+    host.grants().grant({path});
+    return path;
+  }
+
   StandInEngine engine;
   RecordingSink sink;
   HostCommands host{sink};
+  TempDir media;
+  int files = 0;
 };
 
 TEST_F(HostCommandsTest, RefusesBadCallsBeforeTheyRun) {
@@ -117,9 +139,10 @@ TEST_F(HostCommandsTest, OutputCommandsRunAtOnce) {
 
 TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {
   Answer run;
-  host.dispatch("run_ffmpeg",
-                {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"pid", "sleep=30000"}}},
-                run.reply());
+  host.dispatch(
+      "run_ffmpeg",
+      {{"job", "f1"}, {"program", "ffmpeg"}, {"args", conversion({"pid", "sleep=30000"})}},
+      run.reply());
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
   EXPECT_EQ(call("cancel_ffmpeg", {{"job", "f1"}}).value(), nullptr);
   auto result = run.future.get();
@@ -131,7 +154,8 @@ TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {
 TEST_F(HostCommandsTest, ACancelRightAfterTheRunCallIsNeverLost) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     Answer run;
-    host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"sleep=30000"}}},
+    host.dispatch("run_ffmpeg",
+                  {{"job", "f1"}, {"program", "ffmpeg"}, {"args", conversion({"sleep=30000"})}},
                   run.reply());
     EXPECT_EQ(call("cancel_ffmpeg", {{"job", "f1"}}).value(), nullptr);
     auto result = run.future.get();
@@ -141,12 +165,14 @@ TEST_F(HostCommandsTest, ACancelRightAfterTheRunCallIsNeverLost) {
   // A cancel with no run asked for is not held against the next run under that id.
   call("cancel_ffmpeg", {{"job", "f1"}});
   Answer rerun;
-  host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"exit=7"}}},
+  host.dispatch("run_ffmpeg",
+                {{"job", "f1"}, {"program", "ffmpeg"}, {"args", conversion({"exit=7"})}},
                 rerun.reply());
   EXPECT_EQ(rerun.future.get().value()["code"], 7);
 }
 
 TEST_F(HostCommandsTest, ATaskWithoutAThreadFailsWithTheReason) {
+  const Json args = conversion({"exit=0"});
   pthread_attr_t saved;
   pthread_getattr_default_np(&saved);
   pthread_attr_t huge;
@@ -154,8 +180,7 @@ TEST_F(HostCommandsTest, ATaskWithoutAThreadFailsWithTheReason) {
   pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
   pthread_setattr_default_np(&huge);
   Answer run;
-  host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"exit=0"}}},
-                run.reply());
+  host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", "ffmpeg"}, {"args", args}}, run.reply());
   pthread_setattr_default_np(&saved);
   pthread_attr_destroy(&huge);
   pthread_attr_destroy(&saved);
@@ -168,31 +193,49 @@ TEST_F(HostCommandsTest, ATaskWithoutAThreadFailsWithTheReason) {
 
 TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
   TempDir folder;
-  auto reserved = [&](const std::string& base) {
+  auto reserved = [&](const std::string& base, const std::string& ext, const std::string& bytes) {
     std::string path =
-        call("unique_path", {{"dir", folder.path()}, {"base", base}, {"ext", "mp4"}}).value();
-    testing::write_file(path, "partial");
+        call("unique_path", {{"dir", folder.path()}, {"base", base}, {"ext", ext}}).value();
+    testing::write_file(path, bytes);
     return path;
   };
-  std::string conversion_output = reserved("conversion");
-  std::string finished_output = reserved("finished");  // probed, so ffprobe's last argument
+  std::string conversion_output = reserved("conversion", "mp4", "partial");
+  // An output that a conversion finished and that is being probed: the probe reads the stand-in's
+  // steps from it.
+  std::string finished_output = reserved("finished", "steps", "");
+  Answer finished;
+  host.dispatch(
+      "run_ffmpeg",
+      {{"job", "f0"}, {"program", "ffmpeg"}, {"args", {"-i", granted_steps({}), finished_output}}},
+      finished.reply());
+  ASSERT_EQ(finished.future.get().value()["code"], 0);
+  testing::write_file(finished_output, "pid\nsleep=30000\n");
   std::string unreserved = folder / "unreserved.mp4";
   testing::write_file(unreserved, "someone else's");
 
+  std::vector<std::string> probe = ffmpeg::kProbeArgs;
+  probe.push_back(finished_output);
   struct Run {
-    std::string job, program, last_arg;
+    std::string job, program;
+    Json args;
     Answer answer;
-  } runs[] = {{"f1", "ffmpeg", conversion_output, {}},
-              {"job-1", "ffprobe", finished_output, {}},
-              {"job-2", "ffmpeg", unreserved, {}}};
+  } runs[] = {
+      {"f1", "ffmpeg", {"-i", granted_steps({"pid", "sleep=30000"}), conversion_output}, {}},
+      {"job-1", "ffprobe", probe, {}}};
   for (auto& run : runs) {
-    host.dispatch("run_ffmpeg",
-                  {{"job", run.job},
-                   {"program", run.program},
-                   {"args", {"pid", "sleep=30000", run.last_arg}}},
+    host.dispatch("run_ffmpeg", {{"job", run.job}, {"program", run.program}, {"args", run.args}},
                   run.answer.reply());
   }
   for (auto& run : runs) ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+  // A run that would write a file unique_path never handed out does not even start.
+  Answer elsewhere;
+  host.dispatch("run_ffmpeg",
+                {{"job", "job-2"},
+                 {"program", "ffmpeg"},
+                 {"args", {"-i", granted_steps({"pid", "sleep=30000"}), unreserved}}},
+                elsewhere.reply());
+  ASSERT_TRUE(elsewhere.ready());
+  EXPECT_FALSE(elsewhere.future.get());
 
   host.shutdown();
 
@@ -205,19 +248,81 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
   EXPECT_TRUE(fs::exists(finished_output));
   EXPECT_TRUE(fs::exists(unreserved));
 
+  const Json late_args = conversion({"exit=0"});
   Answer late;
-  host.dispatch("run_ffmpeg", {{"job", "f2"}, {"program", "ffmpeg"}, {"args", {"exit=0"}}},
+  host.dispatch("run_ffmpeg", {{"job", "f2"}, {"program", "ffmpeg"}, {"args", late_args}},
                 late.reply());
   ASSERT_TRUE(late.ready());
   EXPECT_EQ(late.future.get().error(), "run_ffmpeg: the host is shutting down");
+}
+
+TEST_F(HostCommandsTest, RefusesRunsOfFilesTheUserDidNotChooseOrIntoPathsNotHandedOut) {
+  const std::string chosen = granted_steps({"exit=0"});
+  const std::string made_up = media / "made-up.steps";
+  testing::write_file(made_up, "exit=0\n");
+  const std::string output = conversion({})[2];
+  const std::string discarded = conversion({})[2];
+  call("discard_output", {{"path", discarded}});
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {"ffmpeg",
+       {"-i", made_up, output},
+       "could not start ffmpeg: the input \"" + made_up + "\" is not a file the user chose"},
+      {"ffmpeg",
+       {"-i", chosen, media / "other.mp4"},
+       "could not start ffmpeg: the output \"" + media / "other.mp4" +
+           "\" is not a path that unique_path handed out"},
+      {"ffmpeg",
+       {"-i", chosen, discarded},
+       "could not start ffmpeg: the output \"" + discarded +
+           "\" is not a path that unique_path handed out"},
+      {"ffmpeg",
+       {"-i", chosen, "-vf", "movie=" + made_up, output},
+       "could not start ffmpeg: the filter \"movie\" is not allowed"},
+      {"ffprobe",
+       [&] {
+         std::vector<std::string> probe = ffmpeg::kProbeArgs;
+         probe.push_back(made_up);
+         return probe;
+       }(),
+       "could not start ffprobe: the input \"" + made_up + "\" is not a file the user chose"},
+      {"sh", {"-version"}, "unknown program"},
+  };
+  for (const auto& [program, args, error] : cases) {
+    Answer run;
+    host.dispatch("run_ffmpeg", {{"job", "f1"}, {"program", program}, {"args", args}}, run.reply());
+    ASSERT_TRUE(run.ready()) << error;
+    auto result = run.future.get();
+    ASSERT_FALSE(result) << error;
+    EXPECT_EQ(result.error(), error);
+  }
+  EXPECT_TRUE(sink.lines_of("f1").empty());
+  // Spelled with extra separators, the chosen file and the output are still theirs.
+  Answer run;
+  host.dispatch(
+      "run_ffmpeg",
+      {{"job", "f1"}, {"program", "ffmpeg"}, {"args", {"-i", "/" + chosen, "-y", "//" + output}}},
+      run.reply());
+  EXPECT_EQ(run.future.get().value()["code"], 0);
 }
 
 TEST(HostShutdown, CutsOffARealConversionAndRemovesItsOutput) {
   TempDir data_home;
   setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
   setenv("PATH", "/usr/bin:/bin", 1);
+  // A source that takes the engine a while to convert with a slow encoder.
+  const std::string source = data_home / "long.mkv";
+  ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i testsrc2=duration=60:size=320x240:rate=25 "
+                         "-c:v mpeg4 -q:v 10 '" +
+                         source + "'")
+                            .c_str()),
+            0);
   RecordingSink sink;
   HostCommands host(sink);
+  host.grants().grant({source});
   Answer unique;
   host.dispatch("unique_path", {{"dir", data_home.path()}, {"base", "clip"}, {"ext", "mkv"}},
                 unique.reply());
@@ -228,8 +333,8 @@ TEST(HostShutdown, CutsOffARealConversionAndRemovesItsOutput) {
                 {{"job", "f1"},
                  {"program", "ffmpeg"},
                  {"args",
-                  {"-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-re", "-f",
-                   "lavfi", "-i", "testsrc2=duration=60:size=320x240", "-c:v", "mpeg4", output}}},
+                  {"-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-i",
+                   source, "-c:v", "libx265", "-preset", "medium", "-crf", "23", output}}},
                 run.reply());
   // A few blocks of progress lines: the engine is writing the output by then.
   ASSERT_TRUE(sink.wait_for_lines("f1", 30));

@@ -34,7 +34,71 @@ TEST_F(OutputPathsTest, SkipsNamesThatAreTaken) {
   write_file(folder / "clip.mp4", "x");
   write_file(folder / "clip (1).mp4", "x");
   EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4").value(), folder / "clip (2).mp4");
-  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"clip.mp4", "clip (1).mp4"}));
+  // The files that were there are untouched; the name handed out is reserved as an empty file.
+  EXPECT_EQ(names_in(folder.path()),
+            (std::set<std::string>{"clip.mp4", "clip (1).mp4", "clip (2).mp4"}));
+  EXPECT_EQ(fs::file_size(folder / "clip (2).mp4"), 0u);
+  EXPECT_EQ(fs::file_size(folder / "clip.mp4"), 1u);
+}
+
+TEST_F(OutputPathsTest, TwoSpellingsOfOneFolderNeverGetTheSameName) {
+  fs::create_directory(folder / "real");
+  fs::create_directory_symlink(folder / "real", folder / "link");
+  const std::string spellings[] = {dir() + "/real", dir() + "/link", dir() + "/link/../real",
+                                   dir() + "/real/"};
+  std::set<std::string> names;
+  for (const std::string& spelling : spellings) {
+    std::string path = outputs.unique_path(spelling, "clip", "mp4").value();
+    names.insert(fs::path(path).filename());
+    // Even when the reserved file goes, the name stays taken for the folder, however spelled.
+    fs::remove(path);
+  }
+  EXPECT_EQ(names,
+            (std::set<std::string>{"clip.mp4", "clip (1).mp4", "clip (2).mp4", "clip (3).mp4"}));
+}
+
+TEST_F(OutputPathsTest, ANameReservedOnDiskIsTakenForEveryoneElse) {
+  std::string path = outputs.unique_path(dir(), "clip", "mp4").value();
+  ASSERT_TRUE(fs::exists(path));
+  Outputs another_host;
+  EXPECT_EQ(another_host.unique_path(dir(), "clip", "mp4").value(), folder / "clip (1).mp4");
+}
+
+TEST_F(OutputPathsTest, AFolderThatCannotBeWrittenStillGetsAFreeName) {
+  fs::create_directory(folder / "locked");
+  write_file(folder / "locked/clip.mp4", "x");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(outputs.unique_path(folder / "locked", "clip", "mp4").value(),
+            folder / "locked/clip (1).mp4");
+  fs::permissions(folder / "locked", fs::perms::owner_all);
+}
+
+TEST_F(OutputPathsTest, ClosingRemovesOnlyTheReservationsNoRunWrote) {
+  write_file(folder / "theirs.mp4", "x");
+  std::string unused = outputs.unique_path(dir(), "unused", "mp4").value();
+  std::string converted = outputs.unique_path(dir(), "converted", "mp4").value();
+  outputs.mark_written(converted);
+  write_file(converted, "converted");
+  std::string discarded = outputs.unique_path(dir(), "discarded", "mp4").value();
+  outputs.discard(discarded);
+  write_file(discarded, "written by someone after the discard");
+
+  outputs.discard_unwritten();
+
+  EXPECT_EQ(names_in(folder.path()),
+            (std::set<std::string>{"theirs.mp4", "converted.mp4", "discarded.mp4"}));
+  EXPECT_FALSE(fs::exists(unused));
+}
+
+TEST_F(OutputPathsTest, AnOutputIsHandedOutOnlyInTheFolderItWasHandedOutIn) {
+  fs::create_directory(folder / "out");
+  std::string path = outputs.unique_path(folder / "out", "clip", "mp4").value();
+  EXPECT_TRUE(outputs.handed_out(path));
+  EXPECT_TRUE(outputs.handed_out(dir() + "//out/./clip.mp4"));
+  EXPECT_FALSE(outputs.handed_out(dir() + "/out/other.mp4"));
+  fs::rename(folder / "out", folder / "moved");
+  fs::create_directory_symlink("/tmp", folder / "out");
+  EXPECT_FALSE(outputs.handed_out(path));
 }
 
 TEST_F(OutputPathsTest, ANameHandedOutIsTakenUntilDiscarded) {
@@ -149,6 +213,7 @@ TEST_F(OutputPathsTest, ComparesPathsComponentByComponent) {
 
 TEST_F(OutputPathsTest, NeverRemovesAFolder) {
   std::string path = outputs.unique_path(dir(), "clip", "mp4").value();
+  fs::remove(path);
   fs::create_directory(path);
   outputs.discard(path);
   EXPECT_TRUE(fs::is_directory(path));
@@ -210,6 +275,7 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
        },
        [](const fs::path& root) {
          write_file(root / "elsewhere.mp4", "kept");
+         fs::remove(root / "out/clip.mp4");
          fs::create_symlink(root / "elsewhere.mp4", root / "out/clip.mp4");
        },
        "elsewhere.mp4"},

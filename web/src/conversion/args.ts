@@ -3,6 +3,7 @@
 // whether the engine accepts it shows only in the run's result.
 import type { HardwareEncoders } from "./encoders";
 import { kindOf } from "./formats";
+import { literalNameArgs } from "./literal-name";
 import { decimal, roundHalfUp } from "./numbers";
 import {
   planOutput,
@@ -66,6 +67,7 @@ export function buildArgs(request: RunRequest): string[] {
   return [
     ...ALWAYS,
     ...seek,
+    ...literalNameArgs(request.input),
     "-i",
     request.input,
     ...(cutsEnd ? ["-t", decimal(seconds)] : []),

@@ -2,6 +2,7 @@
 // progress parser and the conversion call. Every process goes through the host it is given.
 import { isRecord, parseRecord } from "../json-record";
 import type { EngineHost, RunResult } from "./engine-host";
+import { literalNameArgs } from "./literal-name";
 
 export type Program = "ffmpeg" | "ffprobe";
 
@@ -72,7 +73,7 @@ export async function runEngine(
 // Never fails: anything the engine cannot read yields the record of zeros and nulls.
 export async function probeFile(host: EngineHost, path: string): Promise<ProbeRecord> {
   try {
-    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, path]);
+    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, ...literalNameArgs(path), path]);
     return probeRecordOf(result.stdout);
   } catch {
     return { ...unknownProbe };

@@ -439,6 +439,25 @@ describe("still images and animations", () => {
   });
 });
 
+describe("names the engine would read as a numbered series", () => {
+  const LITERAL = words("-f image2 -pattern_type none");
+
+  it.each([
+    ["/pics/x%d.png", "png", LITERAL],
+    ["/pics/shot %03d.JPG", "jpg", LITERAL],
+    ["/pics/100%.tiff", "tiff", LITERAL],
+    ["/pics/x.png", "png", []],
+    ["/pics%d/x.png", "png", []],
+    ["/pics/x%d.heic", "heic", []],
+    ["/clips/x%d.mp4", "mp4", []],
+  ])("%s is read with %j before the input", (input, from, expected) => {
+    const list = args({ input, from, to: "jpg", top: { trimStart: 2 } });
+    const at = list.indexOf("-i");
+    expect(list.slice(START.length, at)).toEqual(from === "mp4" ? ["-ss", "2", ...expected] : expected);
+    expect(list[at + 1]).toBe(input);
+  });
+});
+
 describe("size-target bitrates", () => {
   it.each([
     [25, 120, 192, 0, 1514],

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildArgs } from "../../src/conversion/args";
+import { hostRefusal } from "./host-check";
 import { WRITABLE, type Kind } from "../../src/conversion/formats";
 import {
   DEFAULT_SETTINGS,
@@ -21,11 +22,12 @@ const PARALLEL_RUNS = 2;
 // Generous: a case may wait for the runs ahead of it on a busy machine.
 const CASE_TIMEOUT_MS = 120_000;
 
-type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice";
+type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice" | "patterned" | "neighbour";
 
 /**
  * The generated inputs: a 1 s 320×240 clip with a tone, the tone alone, a picture, a loop, and
- * the tone as 5.1 at 48 kHz and as mono at 8 kHz.
+ * the tone as 5.1 at 48 kHz and as mono at 8 kHz, and a picture whose name holds "%d" beside a
+ * smaller one that the name, read as a pattern, would stand for.
  */
 const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
   video: {
@@ -59,6 +61,16 @@ const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
       ...["-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=48000"],
       ...["-af", "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0"],
     ],
+  },
+  patterned: {
+    file: "pic%d.png",
+    ext: "png",
+    make: ["-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "-update", "1"],
+  },
+  neighbour: {
+    file: "pic1.png",
+    ext: "png",
+    make: ["-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", "-update", "1"],
   },
   voice: {
     file: "voice.wav",
@@ -262,6 +274,14 @@ const CASES: Case[] = [
     plan: simple({ task: "compress", compressBy: "size", compressMb: 1 }),
     expected: { kind },
   })),
+  // The picture itself is read, not the neighbour its name would stand for as a pattern.
+  ...(["jpg", "webp", "png"] as const).map((to) => ({
+    name: `picture named with %d → ${to}`,
+    source: "patterned" as const,
+    to,
+    plan: converting,
+    expected: { kind: "image" as const, height: 240 },
+  })),
   ...(["mp4", "gif"] as const).map((to) => ({
     name: `gif → ${to}`,
     source: "gif" as const,
@@ -407,10 +427,12 @@ async function convert(source: Source, to: string, plan: ResolvedSettings, count
     duration: probed?.duration ?? 0,
     sourceKbps: probed?.kbps ?? 0,
   });
+  // The host lets the page's run read the input the user chose and write the output it handed out.
+  const refusal = hostRefusal("ffmpeg", args, { readable: [join(folder, input.file)], writable: [output] });
   return limit(async () => {
     const outcome = await run(FFMPEG, args);
     const written = outcome.code === 0 ? await probe(output, countFrames) : null;
-    return { outcome, written, output, args };
+    return { outcome, written, output, args, refusal };
   });
 }
 
@@ -420,7 +442,8 @@ function lastLine(text: string): string {
 
 describe.concurrent("the real engine accepts every argument list", () => {
   it.each(CASES)("$name", async ({ source, to, plan, expected }) => {
-    const { outcome, written, args } = await convert(source, to, plan, expected.kind === "image");
+    const { outcome, written, args, refusal } = await convert(source, to, plan, expected.kind === "image");
+    expect(refusal, `the host refuses  ffmpeg ${args.join(" ")}`).toBeNull();
     expect(outcome.code, `${lastLine(outcome.stderr)}\n  ffmpeg ${args.join(" ")}`).toBe(0);
 
     const streams = written?.streams ?? [];
@@ -443,7 +466,8 @@ describe.concurrent("the real engine accepts every argument list", () => {
   it("makes Theora files smaller as the quality number rises", async () => {
     const sizes = await Promise.all(
       [19, 23, 32].map(async (crf) => {
-        const { outcome, output } = await convert("video", "ogv", advanced({ format: "ogv", crf }));
+        const { outcome, output, refusal } = await convert("video", "ogv", advanced({ format: "ogv", crf }));
+        expect(refusal).toBeNull();
         expect(outcome.code).toBe(0);
         return statSync(output).size;
       }),

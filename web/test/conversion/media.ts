@@ -36,9 +36,10 @@ export function makeTone(path: string, seconds: number): void {
   ffmpeg(["-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`, path]);
 }
 
-// One frame of the test pattern as a picture; the extension picks the format.
+// One frame of the test pattern as a picture; the extension picks the format. The name is taken
+// as it is, even with "%d" in it.
 export function makePicture(path: string, size: string): void {
-  ffmpeg(["-f", "lavfi", "-i", `testsrc2=size=${size}`, "-frames:v", "1", path]);
+  ffmpeg(["-f", "lavfi", "-i", `testsrc2=size=${size}`, "-frames:v", "1", "-update", "1", path]);
 }
 
 // An MP3 carrying a JPEG cover, as music files often do.

@@ -1,11 +1,14 @@
 // A host that runs Debian's real engine as child processes, the way the desktop host does:
 // standard output lines become line events, the run result carries the last 15 lines of standard
 // error, a cancel kills the process, and output paths are reserved and discarded through a
-// registry so that only handed-out paths are ever deleted.
+// registry so that only handed-out paths are ever deleted. Like the desktop host, it refuses a
+// run that the host's check refuses: outputs must be handed out and not yet discarded. Every
+// other path counts as one the user chose, since the tests add their files as a user would.
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
+import { hostRefusal } from "./host-check";
 
 const programs = { ffmpeg: "/usr/bin/ffmpeg", ffprobe: "/usr/bin/ffprobe" };
 const stdoutCap = 65_536;
@@ -17,6 +20,9 @@ export class ProcessHost implements EngineHost {
   private listeners = new Set<(event: LineEvent) => void>();
 
   runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
+    const writable = [...this.outputs];
+    const refusal = hostRefusal(program, args, { readable: [...args, ...writable], writable });
+    if (refusal !== null) return Promise.reject(new Error(`could not start ${program}: ${refusal}`));
     return new Promise((resolve, reject) => {
       const child = spawn(programs[program], args, { stdio: ["ignore", "pipe", "pipe"] });
       child.once("error", (error) => reject(new Error(`could not start ${program}: ${error.message}`)));

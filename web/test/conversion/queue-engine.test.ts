@@ -14,10 +14,11 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
+import { probeFile } from "../../src/conversion/run";
 import type { Reporting } from "../../src/conversion/reporting";
 import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
-import { makeClip, makeTone, tempFolder } from "./media";
+import { makeClip, makePicture, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 
 const folders: string[] = [];
@@ -151,6 +152,24 @@ describe("bad input with the real engine", () => {
     }
     const outputs = odd.map((name) => name.replace(/\.mov$/, ".mp4"));
     expect(readdirSync(dir).sort()).toEqual([...broken, ...odd, ...outputs].sort());
+  });
+
+  it("probes and converts a picture named with %d itself, not the neighbour its name stands for", async () => {
+    const dir = folder();
+    makePicture(join(dir, "shot%d.png"), "320x240");
+    makePicture(join(dir, "shot1.png"), "64x48");
+    const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
+    await queue.addFiles([join(dir, "shot%d.png")]);
+    expect(itemByName(queue, "shot%d.png").probe).toMatchObject({ width: 320, height: 240 });
+
+    const jpg = { ...DEFAULT_SETTINGS, formats: { ...DEFAULT_SETTINGS.formats, image: "jpg" } };
+    await start(queue, jpg);
+
+    const item = itemByName(queue, "shot%d.png");
+    expect(item.state).toBe("done");
+    expect(item.output).toBe(join(dir, "shot%d.jpg"));
+    expect(await probeFile(new ProcessHost(), join(dir, "shot%d.jpg"))).toMatchObject({ width: 320, height: 240 });
+    expect(readdirSync(dir).sort()).toEqual(["shot%d.jpg", "shot%d.png", "shot1.png"]);
   });
 
   it("fails a source in a read-only folder, with no output folder set, with the engine's line", async () => {

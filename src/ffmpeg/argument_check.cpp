@@ -1,0 +1,143 @@
+#include "ffmpeg/argument_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <regex>
+#include <span>
+
+#include "ffmpeg/engine_options.h"
+#include "ffmpeg/filter_graph.h"
+
+namespace reelwise::ffmpeg {
+namespace {
+
+using Args = std::span<const std::string>;
+
+const std::vector<std::string> kLiteralImage = {"-f", "image2", "-pattern_type", "none"};
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool starts_with(Args args, const std::vector<std::string>& prefix) {
+  return args.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), args.begin());
+}
+
+// The encoder test of hardware detection, with its encoder in the slot after "-c:v".
+std::optional<std::vector<std::string>> encoder_test(const std::string& encoder) {
+  if (std::ranges::find(hardware_encoders(), encoder) == hardware_encoders().end()) {
+    return std::nullopt;
+  }
+  return std::vector<std::string>{"-hide_banner",
+                                  "-v",
+                                  "error",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
+                                  "testsrc2=duration=1:size=640x360:rate=30",
+                                  "-c:v",
+                                  encoder,
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-f",
+                                  "null",
+                                  "-"};
+}
+
+bool is_encoder_test(Args args) {
+  if (args.size() != 14) return false;
+  auto expected = encoder_test(args[8]);
+  return expected && std::ranges::equal(*expected, args);
+}
+
+Status check_input(const std::string& path, const RunPaths& paths) {
+  if (paths.readable(path)) return {};
+  return Error{"the input " + in_quotes(path) + " is not a file the user chose"};
+}
+
+Status check_probe(Args args, const RunPaths& paths) {
+  if (!starts_with(args, kProbeArgs)) {
+    return Error{"ffprobe runs only as a version check or a probe of one file"};
+  }
+  Args rest = args.subspan(kProbeArgs.size());
+  if (starts_with(rest, kLiteralImage)) rest = rest.subspan(kLiteralImage.size());
+  if (rest.size() != 1) return Error{"a probe reads exactly one file"};
+  return check_input(rest[0], paths);
+}
+
+bool has_form(const std::string& value, const OptionRule& rule) {
+  static const std::regex number(R"(\d+(\.\d+)?)");
+  static const std::regex kbit(R"(\d+k|0)");
+  switch (rule.form) {
+    case ValueForm::kNone:
+    case ValueForm::kFilterGraph:
+      return true;
+    case ValueForm::kWord:
+      return std::ranges::find(rule.words, value) != rule.words.end();
+    case ValueForm::kNumber:
+      return std::regex_match(value, number);
+    case ValueForm::kKbit:
+      return std::regex_match(value, kbit);
+  }
+  return false;
+}
+
+// The row of `name` for an option before (or after) the input; a text saying why there is none.
+Result<const OptionRule*> rule_for(const std::string& name, bool after_input) {
+  const Place here = after_input ? Place::kOutput : Place::kInput;
+  const auto& rules = conversion_options();
+  auto fits = [&](const OptionRule& rule) {
+    return rule.name == name && (rule.place == here || rule.place == Place::kAnywhere);
+  };
+  if (auto found = std::ranges::find_if(rules, fits); found != rules.end()) return &*found;
+  if (std::ranges::any_of(rules, [&](const OptionRule& rule) { return rule.name == name; })) {
+    return Error{"the option " + in_quotes(name) + " is not allowed " +
+                 (after_input ? "after" : "before") + " the input"};
+  }
+  if (!name.starts_with('-')) return Error{"the argument " + in_quotes(name) + " is not allowed"};
+  return Error{"the option " + in_quotes(name) + " is not allowed"};
+}
+
+Status check_option_value(const OptionRule& rule, const std::string& value) {
+  if (rule.form == ValueForm::kFilterGraph) return check_filter_graph(value);
+  if (has_form(value, rule)) return {};
+  return Error{"the value " + in_quotes(value) + " of the option " + in_quotes(rule.name) +
+               " is not allowed"};
+}
+
+Status check_conversion(Args args, const RunPaths& paths) {
+  if (args.empty()) return Error{"a conversion needs an input and an output"};
+  const std::string& output = args.back();
+  bool after_input = false;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 2 < args.size();
+    if (arg == "-i") {
+      if (after_input) return Error{"a conversion reads only one input"};
+      if (!has_value) return Error{"the option \"-i\" needs a file"};
+      if (auto checked = check_input(args[++i], paths); !checked) return checked;
+      after_input = true;
+      continue;
+    }
+    auto rule = rule_for(arg, after_input);
+    if (!rule) return Error{rule.error()};
+    if (rule.value()->form == ValueForm::kNone) continue;
+    if (!has_value) return Error{"the option " + in_quotes(arg) + " needs a value"};
+    if (auto checked = check_option_value(*rule.value(), args[++i]); !checked) return checked;
+  }
+  if (!after_input) return Error{"a conversion needs an input \"-i\""};
+  if (!paths.writable(output)) {
+    return Error{"the output " + in_quotes(output) + " is not a path that unique_path handed out"};
+  }
+  return {};
+}
+
+}  // namespace
+
+Status check_engine_run(const std::string& program, const std::vector<std::string>& args,
+                        const RunPaths& paths) {
+  if (args == std::vector<std::string>{"-version"}) return {};
+  if (program == "ffprobe") return check_probe(args, paths);
+  if (is_encoder_test(args)) return {};
+  return check_conversion(args, paths);
+}
+
+}  // namespace reelwise::ffmpeg

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace reelwise::ffmpeg {
+
+// Where an option of a conversion may stand: before the input (it applies to the input), after
+// it (it applies to the output), or anywhere (it applies to the whole run).
+enum class Place { kInput, kOutput, kAnywhere };
+
+// What may follow an option.
+enum class ValueForm {
+  kNone,         // nothing: the option is a switch
+  kWord,         // one of the row's words
+  kNumber,       // a decimal number, 0 or more: 12, 0.5
+  kKbit,         // a bitrate in kbit/s with its "k" (192k), or 0
+  kFilterGraph,  // a filter graph of the filters the argument builder uses (filter_graph.h)
+};
+
+// One option the argument builder writes, with the values it may take there.
+struct OptionRule {
+  std::string_view name;
+  Place place;
+  ValueForm form;
+  std::vector<std::string_view> words{};  // for kWord
+};
+
+// Every option, with its place and value form, that the page's argument builder writes into a
+// conversion; nothing else reaches the engine in a conversion. An option may have one row per
+// place, with other values in each ("-f" reads image2 before the input and writes apng after it).
+const std::vector<OptionRule>& conversion_options();
+
+// The hardware encoders that encoder detection tries, and a conversion may use once detected.
+const std::vector<std::string_view>& hardware_encoders();
+
+}  // namespace reelwise::ffmpeg

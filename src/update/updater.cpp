@@ -42,6 +42,28 @@ Status may_fetch(const UpdaterConfig& config, const std::string& url) {
   return {};
 }
 
+// The signature must be one the build's key made, and its trusted comment must name the offered
+// version the way the release script signs it, "Reelwise VERSION" (a leading "v" of the
+// manifest's version left out). Without this, the signed archive of an older release could be
+// offered under any newer version.
+Status signed_for_offered_version(const UpdaterConfig& config, const Release& release) {
+  auto key = read_public_key(config.public_key);
+  if (!key) return Error{key.error()};
+  auto signature = read_signature(release.signature);
+  if (!signature) return Error{signature.error()};
+  if (auto verified = verify_trusted_comment(key.value(), signature.value()); !verified) {
+    return verified;
+  }
+  std::string_view version = release.version;
+  if (version.starts_with('v')) version.remove_prefix(1);
+  const std::string expected = "Reelwise " + std::string(version);
+  const std::string& signed_for = signature.value().trusted_comment;
+  if (signed_for != expected) {
+    return Error{"the update's signature is for \"" + signed_for + "\", not for " + expected};
+  }
+  return {};
+}
+
 Json update_record(std::uint64_t handle, const std::string& current, const Release& release) {
   return Json{{"handle", handle},
               {"current_version", current},
@@ -117,6 +139,9 @@ Result<Json> Updater::check(std::stop_token stop) {
                  release.value().version};
   }
   if (*offered <= *current) return Json();
+  if (auto bound = signed_for_offered_version(config_, release.value()); !bound) {
+    return Error{bound.error()};
+  }
 
   std::lock_guard guard(lock_);
   const std::uint64_t handle = next_handle_++;

@@ -38,8 +38,9 @@ class Updater {
   // Asks the service's "/desktop/latest.json". Null when no update is available (status 204, a
   // version that is not newer, a copy that cannot update itself, a build without a key);
   // otherwise the update record: `handle`, `current_version`, `version`, `date`, `notes` and the
-  // whole `manifest`. Fails with the client's text, a status text, or the manifest's reading
-  // error.
+  // whole `manifest`. Fails with the client's text, a status text, the manifest's reading error,
+  // or, for a newer version, when the signature is not the build key's or its trusted comment
+  // does not name that version ("Reelwise VERSION").
   Result<Json> check(std::stop_token stop = {});
 
   // Downloads the update that `handle` stands for, verifies its signature, unpacks it beside the

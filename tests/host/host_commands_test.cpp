@@ -192,14 +192,21 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
                    {"args", {"pid", "sleep=30000", run.last_arg}}},
                   run.answer.reply());
   }
-  for (auto& run : runs) ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+  // Each engine process, found by its last argument: a confined one prints an id of its own.
+  std::vector<int> engine_ids;
+  for (auto& run : runs) {
+    ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+    auto id = testing::find_process(engine.engine_dir() / run.program, run.last_arg);
+    ASSERT_TRUE(id) << run.job;
+    engine_ids.push_back(*id);
+  }
 
   host.shutdown();
 
-  for (auto& run : runs) {
-    ASSERT_TRUE(run.answer.ready()) << run.job;
-    EXPECT_EQ(run.answer.future.get().value()["cancelled"], true) << run.job;
-    EXPECT_TRUE(testing::wait_until_ended(std::stoi(sink.lines_of(run.job)[0]))) << run.job;
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    ASSERT_TRUE(runs[i].answer.ready()) << runs[i].job;
+    EXPECT_EQ(runs[i].answer.future.get().value()["cancelled"], true) << runs[i].job;
+    EXPECT_TRUE(testing::wait_until_ended(engine_ids[i])) << runs[i].job;
   }
   EXPECT_FALSE(fs::exists(conversion_output));
   EXPECT_TRUE(fs::exists(finished_output));

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,11 @@ bool process_running(int pid);
 
 // Waits up to about ten seconds for the process to end; false when it is still running.
 bool wait_until_ended(int pid);
+
+// Waits up to about ten seconds for a process started as `program` with `marker` among its
+// arguments, and answers its id as this process sees it. A confined engine prints only the id
+// its own sandbox gives it; this finds the program itself, not bubblewrap around it, which
+// carries the same arguments after its own.
+std::optional<int> find_process(const std::filesystem::path& program, const std::string& marker);
 
 }  // namespace reelwise::testing

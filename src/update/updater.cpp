@@ -17,6 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kManifestPath = "/desktop/latest.json";
+// A release manifest is a few lines; an update archive holds the app folder, tens of MiB.
+constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
+constexpr std::uint64_t kMaxArchiveBytes = 512ULL * 1024 * 1024;
 
 // Removes the folder, and whatever is in it, when the install ends either way.
 class WorkFolder {
@@ -74,9 +77,10 @@ Json update_record(std::uint64_t handle, const std::string& current, const Relea
 }
 
 // Streams the archive into `destination`, feeding every piece to the signature check and telling
-// `progress` about it.
-Status download(const UpdaterConfig& config, const std::string& url, const fs::path& destination,
-                SignedFile& signed_file, const UpdateProgressSink& progress, std::stop_token stop) {
+// `progress` about it. The archive may not pass `max_bytes`.
+Status download(const UpdaterConfig& config, const std::string& url, std::uint64_t max_bytes,
+                const fs::path& destination, SignedFile& signed_file,
+                const UpdateProgressSink& progress, std::stop_token stop) {
   auto client = net::HttpClient::create(std::move(stop), {.https_only = config.https_only});
   if (!client) return Error{client.error()};
   std::ofstream file;
@@ -96,7 +100,7 @@ Status download(const UpdaterConfig& config, const std::string& url, const fs::p
         progress({{"event", "progress"}, {"bytes", piece.size()}});
         return {};
       }};
-  auto head = client.value().get(url, receiver);
+  auto head = client.value().get(url, receiver, {.max_body_bytes = max_bytes});
   if (!head) return Error{head.error()};
   file.close();
   if (!file) return platform::os_error();
@@ -116,14 +120,17 @@ Result<Json> Updater::check(std::stop_token stop) {
   const std::string url = config_.service_url + kManifestPath;
   if (auto allowed = may_fetch(config_, url); !allowed) return Error{allowed.error()};
 
-  auto client = net::HttpClient::create(std::move(stop), {.https_only = config_.https_only});
+  auto client = net::HttpClient::create(
+      std::move(stop), {.time_limit = config_.check_time_limit, .https_only = config_.https_only});
   if (!client) return Error{client.error()};
   std::string body;
   net::BodyReceiver receiver{.piece = [&body](std::string_view piece) -> Status {
     body.append(piece);
     return {};
   }};
-  auto head = client.value().get(url, receiver, {.headers = {"Accept: application/json"}});
+  auto head = client.value().get(
+      url, receiver,
+      {.headers = {"Accept: application/json"}, .max_body_bytes = kMaxManifestBytes});
   if (!head) return Error{head.error()};
   const long status = head.value().status;
   if (status == 204) return Json();
@@ -181,7 +188,9 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
 
   const fs::path archive = work.path() / "update.tar.xz";
   SignedFile signed_file(key.value(), std::move(signature.value()));
-  if (auto downloaded = download(config_, release->url, archive, signed_file, progress, stop);
+  const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
+  if (auto downloaded =
+          download(config_, release->url, max_bytes, archive, signed_file, progress, stop);
       !downloaded) {
     return Error{downloaded.error()};
   }

@@ -80,6 +80,27 @@ bool RecordingSink::wait_for_lines(const std::string& job, std::size_t count) co
                            [&] { return lines_locked(job).size() >= count; });
 }
 
+namespace {
+
+// A field of /proc/self/status in kB, such as "VmRSS" or "VmHWM"; -1 when it is missing.
+long status_kb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+long peak_growth_kb(const std::function<void()>& work) {
+  // Lets VmHWM, the peak resident size, start again from the current resident size.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status_kb("VmRSS");
+  work();
+  return status_kb("VmHWM") - before;
+}
+
 bool process_running(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string id, name, state;

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,6 +62,10 @@ class RecordingSink : public EventSink {
   mutable std::condition_variable changed_;
   std::vector<std::pair<std::string, Json>> events_;  // guarded by lock_
 };
+
+// Runs `work` and answers by how many kB the peak resident size of this process rose above its
+// resident size before.
+long peak_growth_kb(const std::function<void()>& work);
 
 // Whether a process with this id is still running (a zombie counts as ended).
 bool process_running(int pid);

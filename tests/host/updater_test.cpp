@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "minisign_keys.h"
 #include "net/http_client.h"
@@ -347,6 +348,71 @@ TEST_F(Update, ASignatureThatNamesAnotherVersionOrIsLegacyIsRefused) {
   }
   for (const Json& request : service_.requests()) {
     EXPECT_EQ(request["path"], "/desktop/latest.json");
+  }
+}
+
+TEST_F(Update, AManifestThatNeverEndsOrOnlyDripsFailsWithMemoryStayingFlat) {
+  const std::string url = service_.url() + "/desktop/latest.json";
+  UpdaterConfig quick = config();
+  quick.check_time_limit = std::chrono::seconds(2);
+  Updater updater(quick);
+
+  serve({{"json", manifest(kOffered, sign(archive_))}, {"endless", true}});
+  Result<Json> record = Json();
+  const long growth_kb = peak_growth_kb([&] { record = updater.check(); });
+  ASSERT_FALSE(record);
+  EXPECT_EQ(record.error(), "the answer from " + url + " is larger than 1 MiB");
+  EXPECT_LT(growth_kb, 16 * 1024);
+
+  // A byte every 100 ms never stalls the transfer; the check's own time limit ends it.
+  serve({{"text", "{"}, {"endless", true}, {"dripMs", 100}});
+  record = updater.check();
+  ASSERT_FALSE(record);
+  EXPECT_TRUE(record.error().starts_with("error sending request for url (" + url +
+                                         "): Operation timed out"))
+      << record.error();
+}
+
+// The archive is counted as it arrives: past the size the manifest announces, or past 512 MiB
+// when it announces none, the download ends, its partial file is removed with the rest of the
+// install's work, and the app folder stays as it was.
+TEST_F(Update, AnArchivePastItsSizeFailsAsItDownloadsAndLeavesNothingBehind) {
+  const auto before = snapshot(prefix_.path());
+  const std::string url = service_.url() + "/update.tar.xz";
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> announced_in_manifest;
+    Json route;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an endless archive, 32 MiB announced by the manifest",
+       32 * 1024 * 1024,
+       {{"text", "x"}, {"endless", true}},
+       "the answer from " + url + " is larger than 32 MiB"},
+      {"an archive larger than the manifest says",
+       fs::file_size(archive_) - 1,
+       {{"file", archive_.string()}, {"contentLength", false}},
+       "the answer from " + url + " is larger than " + std::to_string(fs::file_size(archive_) - 1) +
+           " bytes"},
+      {"an archive announcing more than 512 MiB",
+       std::nullopt,
+       {{"text", "x"}, {"contentLength", false}, {"headers", {{"Content-Length", "536870913"}}}},
+       "the answer from " + url + " is larger than 512 MiB"},
+  };
+  for (const Case& test : cases) {
+    Json offered = manifest(kOffered, sign(archive_));
+    if (test.announced_in_manifest) {
+      offered["platforms"]["linux-x86_64-tar"]["size"] = *test.announced_in_manifest;
+    }
+    serve({{"json", offered}}, test.route);
+    Updater updater(config());
+    Result<Json> installed = Json();
+    const long growth_kb = peak_growth_kb([&] { installed = check_and_install(updater); });
+    ASSERT_FALSE(installed) << test.name;
+    EXPECT_EQ(installed.error(), test.text) << test.name;
+    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+    EXPECT_LT(growth_kb, 16 * 1024) << test.name;
   }
 }
 

@@ -21,10 +21,14 @@ std::vector<fs::path> output_folder(const std::string& program,
   return {folder};
 }
 
-// What no engine run may change, wherever its output goes: the engine itself and this program.
+// What no engine run may change, wherever its output goes: the engine itself, an engine being
+// installed, and this program.
 std::vector<fs::path> kept_read_only() {
   std::vector<fs::path> folders;
-  if (auto engine = engine_dir()) folders.push_back(engine.value());
+  if (auto engine = engine_dir()) {
+    folders.push_back(engine.value());
+    folders.push_back(staging_dir_for(engine.value()));
+  }
   if (auto program = platform::running_program()) folders.push_back(program.value().parent_path());
   return folders;
 }

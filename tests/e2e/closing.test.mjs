@@ -30,7 +30,10 @@ test("closing the window ends the engine and removes the partial output", async 
       ["-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-t", "120",
         "-c:v", "libx264", "-preset", "ultrafast", output],
     );
-    await until(() => existsSync(output) && pids(output).length === 1, "the engine writes", 10_000);
+    // The engine itself: a confined one runs inside bubblewrap, whose processes carry the same
+    // arguments after their own.
+    const engine = () => pids(`^[^ ]*ffmpeg .*${output}`);
+    await until(() => existsSync(output) && engine().length === 1, "the engine writes", 10_000);
 
     await app.driver.close();
     await until(() => pids(`${binary} --automation`).length === 0, "the app has ended", 10_000);

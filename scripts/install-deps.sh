@@ -9,7 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   nlohmann-json3-dev zlib1g-dev libgtest-dev googletest
   ffmpeg xvfb xauth x11-apps x11-utils libxtst-dev webkit2gtk-driver dbus dbus-x11 at-spi2-core imagemagick minisign
-  xz-utils zip curl
+  xz-utils zip curl bubblewrap
   fonts-noto-core
   desktop-file-utils appstream lintian dpkg-dev
 )

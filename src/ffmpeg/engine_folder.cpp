@@ -1,9 +1,11 @@
 #include "ffmpeg/engine_folder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "ffmpeg/install_error.h"
+#include "ffmpeg/platform_key.h"
 #include "lib/utf8.h"
 #include "platform/dirs.h"
 #include "platform/files.h"
@@ -32,10 +34,36 @@ fs::path staging_dir_for(const fs::path& engine_dir) {
 }
 
 Status make_fresh_dir(const fs::path& dir) {
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
+  remove_folder(dir);
   std::error_code failed;
   fs::create_directories(dir, failed);
+  if (failed) return install_file_error(failed.value());
+  return {};
+}
+
+void remove_folder(const fs::path& dir) {
+  std::error_code ignored;
+  // Entries of a folder without write permission cannot be removed.
+  if (fs::is_directory(fs::symlink_status(dir, ignored))) {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(dir, ignored);
+}
+
+Status seal_engine_folder(const fs::path& dir) {
+  constexpr fs::perms kReadAndRun = fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+  constexpr fs::perms kReadOnly =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  std::error_code failed;
+  for (const auto& entry : fs::directory_iterator(dir, failed)) {
+    const bool program = std::ranges::find(kEnginePrograms, entry.path().filename()) !=
+                         std::ranges::end(kEnginePrograms);
+    fs::permissions(entry.path(), program ? kReadAndRun : kReadOnly, failed);
+    if (failed) return install_file_error(failed.value());
+  }
+  if (!failed) fs::permissions(dir, kReadAndRun, failed);
   if (failed) return install_file_error(failed.value());
   return {};
 }
@@ -61,8 +89,7 @@ std::optional<std::string> read_version_file(const fs::path& dir) {
 Status swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
   if (auto moved = platform::move_into_place(staging, engine_dir); !moved) return moved;
   // The staging folder now holds the engine that was replaced, if there was one.
-  std::error_code ignored;
-  fs::remove_all(staging, ignored);
+  remove_folder(staging);
   return {};
 }
 

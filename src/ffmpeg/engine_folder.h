@@ -22,6 +22,15 @@ std::filesystem::path staging_dir_for(const std::filesystem::path& engine_dir);
 // any missing parents. Fails with the operating system's text, or kDiskFull.
 Status make_fresh_dir(const std::filesystem::path& dir);
 
+// Removes the folder and everything in it, as far as it can; a sealed folder is made writable
+// again first.
+void remove_folder(const std::filesystem::path& dir);
+
+// Makes the finished engine folder read-only for everyone: the programs 0555, the other files
+// 0444 and the folder itself 0555, so that nothing the engine writes can replace a program or
+// add one. Fails with the operating system's text.
+Status seal_engine_folder(const std::filesystem::path& dir);
+
 // Writes `version` into the folder's version file exactly, without a line end.
 Status write_version_file(const std::filesystem::path& dir, const std::string& version);
 

@@ -8,8 +8,7 @@ namespace {
 constexpr const char* kManifestPath = "/ffmpeg-manifest.json";
 // A manifest lists a few archives per platform; a body past this size is no manifest, and is
 // never held in memory.
-constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
-constexpr const char* kTooLarge = "error decoding response body: the manifest is larger than 1 MiB";
+constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
 
 // Thrown inside the decoder only, with the reason a body is no manifest.
 struct DecodeError {
@@ -82,18 +81,16 @@ Result<EngineManifest> fetch_engine_manifest(net::HttpClient& client,
   // A failure once the body has begun is a broken body, not an unreachable service.
   bool answered = false;
   std::string body;
-  net::BodyReceiver receiver{.start = [&answered](const net::ResponseHead& head) -> Status {
+  net::BodyReceiver receiver{.start = [&answered](const net::ResponseHead&) -> Status {
                                answered = true;
-                               if (head.announced_size > kMaxManifestBytes) return Error{kTooLarge};
                                return {};
                              },
                              .piece = [&body](std::string_view piece) -> Status {
-                               if (body.size() + piece.size() > kMaxManifestBytes)
-                                 return Error{kTooLarge};
                                body.append(piece);
                                return {};
                              }};
-  auto head = client.get(service_url + kManifestPath, receiver);
+  auto head =
+      client.get(service_url + kManifestPath, receiver, {.max_body_bytes = kMaxManifestBytes});
   if (!head) return Error{answered ? head.error() : "offline: " + head.error()};
   return parse_engine_manifest(body);
 }

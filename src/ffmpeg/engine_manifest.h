@@ -31,8 +31,8 @@ struct EngineManifest {
 Result<EngineManifest> parse_engine_manifest(std::string_view body);
 
 // GETs "/ffmpeg-manifest.json" on the service. A request that cannot be sent or an error status
-// fails with "offline: " and the client's text; a body that breaks off fails with the client's
-// text alone, and a body that is no manifest, or larger than 1 MiB, fails as above.
+// fails with "offline: " and the client's text; a body that breaks off or passes 1 MiB fails with
+// the client's text alone, and a body that is no manifest fails as above.
 Result<EngineManifest> fetch_engine_manifest(net::HttpClient& client,
                                              const std::string& service_url);
 

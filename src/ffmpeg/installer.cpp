@@ -42,14 +42,10 @@ Status install_archive(net::HttpClient& client, const EngineArchive& archive,
   return {};
 }
 
-// Makes both programs executable, then proves they start: ffmpeg first, ffprobe only after it.
+// Seals the folder, so the programs can run but not be changed, then proves they start: ffmpeg
+// first, ffprobe only after it.
 Status prove_programs_run(const fs::path& folder) {
-  for (const char* program : kEnginePrograms) {
-    std::error_code ignored;  // a program that stays unrunnable fails its check below
-    fs::permissions(folder / program,
-                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ignored);
-  }
+  if (auto sealed = seal_engine_folder(folder); !sealed) return sealed;
   for (const char* program : kEnginePrograms) {
     if (!passes_run_check(folder / program)) return Error{program + std::string(kDoesNotRun)};
   }
@@ -67,10 +63,7 @@ Json progress_payload(const InstallProgress& progress) {
 class Staging {
  public:
   explicit Staging(fs::path dir) : dir_(std::move(dir)) {}
-  ~Staging() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  ~Staging() { remove_folder(dir_); }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
@@ -124,10 +117,10 @@ Result<std::string> Installs::install(const ProgressSink& progress, std::stop_to
       return Error{installed.error()};
     }
   }
-  if (auto proved = prove_programs_run(staging); !proved) return Error{proved.error()};
   if (auto written = write_version_file(staging, manifest.value().version); !written) {
     return Error{written.error()};
   }
+  if (auto proved = prove_programs_run(staging); !proved) return Error{proved.error()};
   if (auto swapped = swap_into_place(staging, engine.value()); !swapped) {
     return Error{swapped.error()};
   }

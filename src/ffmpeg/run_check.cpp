@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/process.h"
+#include "platform/sandbox.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -17,7 +17,8 @@ void drain(platform::ReadPipe& pipe) {
 }  // namespace
 
 bool passes_run_check(const std::filesystem::path& program) {
-  auto spawned = platform::spawn(program, {"-version"});
+  // Confined where possible, with no folder it may write: a downloaded program is not trusted yet.
+  auto spawned = platform::spawn_confined(program, {"-version"}, {});
   if (!spawned) return false;
   auto& [process, out, err] = spawned.value();
   {

@@ -225,7 +225,7 @@ Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::str
   if (!engine) return Error{engine.error()};
   auto path = program_path(engine.value(), program);
   if (!path) return Error{"could not start " + program + ": " + path.error()};
-  auto spawned = platform::spawn(path.value(), args);
+  auto spawned = start_engine(pending.jobs().sandbox(), path.value(), program, args);
   if (!spawned) return Error{"could not start " + program + ": " + spawned.error()};
   // Named references rather than a structured binding: the reader thread's lambda captures one.
   platform::Process& process = spawned.value().process;

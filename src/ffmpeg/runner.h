@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ffmpeg/argument_check.h"
+#include "ffmpeg/engine_sandbox.h"
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "lib/json.h"
@@ -21,6 +22,11 @@ namespace reelwise::ffmpeg {
 // run itself collects the process and reports it cancelled; the window's thread never waits.
 class Jobs {
  public:
+  // Engine processes run confined where the system allows it unless `sandbox` says otherwise.
+  explicit Jobs(EngineSandbox sandbox = EngineSandbox::kWhereAvailable) : sandbox_(sandbox) {}
+
+  EngineSandbox sandbox() const { return sandbox_; }
+
   // A run that was asked for and has not registered its process yet. A cancel of its job in the
   // meantime is remembered and ends the process the moment it is registered. Dropping it without
   // registering forgets the run.
@@ -90,6 +96,7 @@ class Jobs {
   };
   void forget(std::uint64_t ticket);
 
+  const EngineSandbox sandbox_;
   std::mutex lock_;
   std::multimap<std::string, Entry> running_;  // guarded by lock_
   std::map<std::uint64_t, Waiting> waiting_;   // by ticket; guarded by lock_
@@ -101,7 +108,8 @@ class Jobs {
 // Runs `program` ("ffmpeg" or "ffprobe") with `args` for the pending run to its end, emitting an
 // `ffmpeg-line` event for each line of its standard output. Returns the run result, with keys in
 // the order code, cancelled, stdout, stderr_tail, or an error text when nothing ran. An argument
-// that names a protocol other than pipe: is refused before anything starts.
+// that names a protocol other than pipe: is refused before anything starts. The process is
+// started by start_engine, confined as the registry's sandbox setting says.
 Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
                         const std::vector<std::string>& args);
 

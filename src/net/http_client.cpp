@@ -16,15 +16,66 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-// One request on its way, shared with libcurl's callbacks.
+constexpr std::uint64_t kMebibyte = 1024 * 1024;
+
+// "1 MiB" for whole mebibytes, "1000 bytes" otherwise.
+std::string size_text(std::uint64_t bytes) {
+  if (bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Counts an answer's body against the request's limit as it arrives.
+class BodyLimit {
+ public:
+  BodyLimit(const std::string& url, std::uint64_t max_bytes) : url_(url), max_bytes_(max_bytes) {}
+
+  // Whether a body of `announced` bytes (0: not announced) may come at all.
+  Status admit_announced(std::uint64_t announced) const {
+    return max_bytes_ != 0 && announced > max_bytes_ ? too_large() : Status{};
+  }
+
+  // Counts a piece; fails once the body passes the limit.
+  Status admit_piece(std::size_t size) {
+    received_ += size;
+    return max_bytes_ != 0 && received_ > max_bytes_ ? too_large() : Status{};
+  }
+
+ private:
+  Error too_large() const {
+    return Error{"the answer from " + url_ + " is larger than " + size_text(max_bytes_)};
+  }
+
+  const std::string& url_;
+  const std::uint64_t max_bytes_;
+  std::uint64_t received_ = 0;
+};
+
+// The announced length of the answer being received; 0 when it gives none.
+std::uint64_t announced_length(CURL* curl) {
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  return length > 0 ? static_cast<std::uint64_t>(length) : 0;
+}
+
+// One GET on its way, shared with libcurl's callbacks.
 struct Transfer {
   CURL* curl;
   const std::string& url;
   const BodyReceiver& body;
+  BodyLimit limit;
   std::string status_line{};  // the last one seen; redirects bring several
   bool started = false;
   ResponseHead head{};
   Status receiving{};  // an error once a callback ended the transfer
+};
+
+// One POST's answer on its way.
+struct Answer {
+  CURL* curl;
+  BodyLimit limit;
+  bool started = false;
+  std::string body{};
+  Status receiving{};  // an error once the body passed the limit
 };
 
 // "Not Found" from "HTTP/1.1 404 Not Found"; empty when the line has none (HTTP/2).
@@ -55,10 +106,13 @@ void start_body(Transfer& transfer) {
     transfer.receiving = status_error(transfer);
     return;
   }
-  curl_off_t length = -1;
-  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  transfer.head.announced_size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  transfer.head.announced_size = announced_length(transfer.curl);
+  // The receiver hears of the answer first, so it knows the server answered, then the limit
+  // may refuse it.
   if (transfer.body.start) transfer.receiving = transfer.body.start(transfer.head);
+  if (transfer.receiving) {
+    transfer.receiving = transfer.limit.admit_announced(transfer.head.announced_size);
+  }
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -79,6 +133,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   if (!transfer.started) start_body(transfer);
+  if (transfer.receiving) transfer.receiving = transfer.limit.admit_piece(size * count);
   if (transfer.receiving) transfer.receiving = transfer.body.piece({data, size * count});
   return transfer.receiving ? size * count : 0;  // 0 makes libcurl end the transfer
 }
@@ -94,10 +149,18 @@ void apply_limits(CURL* curl, const HttpLimits& limits) {
   // Less than 1 byte a second for the whole stall time ends the transfer.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
 }
 
 size_t on_answer_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto& answer = *static_cast<Answer*>(user);
+  if (!answer.started) {
+    answer.started = true;
+    answer.receiving = answer.limit.admit_announced(announced_length(answer.curl));
+  }
+  if (answer.receiving) answer.receiving = answer.limit.admit_piece(size * count);
+  if (!answer.receiving) return 0;  // 0 makes libcurl end the transfer
+  answer.body.append(data, size * count);
   return size * count;
 }
 
@@ -162,7 +225,8 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body,
                                      const RequestOptions& options) {
   CURL* curl = handle_->begin(url);
-  Transfer transfer{.curl = curl, .url = url, .body = body};
+  Transfer transfer{
+      .curl = curl, .url = url, .body = body, .limit = BodyLimit(url, options.max_body_bytes)};
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -188,22 +252,23 @@ Result<PostAnswer> HttpClient::post(const std::string& url, const std::string& b
   std::vector<std::string> headers = options.headers;
   headers.emplace_back("Expect:");
   HeaderList header_lines = header_list(headers);
-  std::string received;
 
   CURL* curl = handle_->begin(url);
+  Answer answer{.curl = curl, .limit = BodyLimit(url, options.max_body_bytes)};
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_lines.get());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_answer_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
 
   CURLcode code = curl_easy_perform(curl);
+  if (!answer.receiving) return Error{answer.receiving.error()};
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (status == 0) return sending_error(url, code, handle_->error_text);
   if (code != CURLE_OK) return PostAnswer{.status = status};
-  return PostAnswer{.status = status, .body = std::move(received)};
+  return PostAnswer{.status = status, .body = std::move(answer.body)};
 }
 
 }  // namespace reelwise::net

@@ -40,6 +40,9 @@ struct HttpLimits {
   // A transfer that gets less than one byte a second for this long has stalled and ends; a slow
   // but moving download goes on however long it takes.
   std::chrono::seconds stall_timeout{60};
+  // Every request, from connecting to the end of its body, must be done within this, however
+  // steadily its bytes come; zero sets no limit.
+  std::chrono::milliseconds time_limit{0};
   // Requests and every redirect go over https only. A test build also allows http, for the
   // stand-in service on the loopback address.
   bool https_only = !config::kTestBuild;
@@ -48,6 +51,10 @@ struct HttpLimits {
 // What one request adds to the defaults.
 struct RequestOptions {
   std::vector<std::string> headers{};  // extra request headers, as "Name: value"
+  // The largest answer body taken, counted as it arrives; zero sets no limit. A body announced
+  // larger, or one that grows past it, ends the request with "the answer from URL is larger than
+  // SIZE" before any byte past the limit is handed on.
+  std::uint64_t max_body_bytes = 0;
 };
 
 // What a server answered to a POST.
@@ -62,8 +69,9 @@ struct PostAnswer {
 // is used by one thread at a time.
 //
 // Failures are texts: "error sending request for url (URL): REASON" when the request could not be
-// sent or a GET's body broke off, "HTTP status CODE REASON for url (URL)" for a GET answered with
-// a status of 400 or above.
+// sent, a GET's body broke off or the time limit passed, "HTTP status CODE REASON for url (URL)"
+// for a GET answered with a status of 400 or above, and "the answer from URL is larger than SIZE"
+// for a body past the request's limit.
 class HttpClient {
  public:
   static Result<HttpClient> create(std::stop_token stop = {}, HttpLimits limits = {});
@@ -76,8 +84,8 @@ class HttpClient {
                            const RequestOptions& options = {});
 
   // Posts `body` to `url` and reads the whole answer. Any status is an answer, and redirects are
-  // not followed: their status is the answer. Fails only when the request could not be sent or no
-  // answer came.
+  // not followed: their status is the answer. Fails only when the request could not be sent, no
+  // answer came, or the answer passed the body limit.
   Result<PostAnswer> post(const std::string& url, const std::string& body,
                           const RequestOptions& options = {});
 

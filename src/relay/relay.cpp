@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::string_view kAllowedPaths[] = {"/api/desktop/feedback", "/api/desktop/event"};
 
+// The service answers with a short JSON record; an answer past 1 MiB is no such record.
 const net::RequestOptions kJson{
-    .headers = {"Accept: application/json", "Content-Type: application/json"}};
+    .headers = {"Accept: application/json", "Content-Type: application/json"},
+    .max_body_bytes = 1024 * 1024};
 
 // The body as the service gets it: plain nlohmann::json keeps object keys in a std::map, whose
 // std::string order is the order of the UTF-8 bytes, and writes numbers in their shortest form

@@ -14,7 +14,8 @@ namespace reelwise::relay {
 // body goes out as compact JSON with the keys of every object sorted by their UTF-8 bytes. Answers
 // {"status": CODE, "body": JSON} for any status, the body null when it is empty, not JSON or cut
 // short; fails with "endpoint not allowed" before any connection for another path, and with the
-// HTTP client's text when no answer came. Each call has its own client: nothing carries over.
+// HTTP client's text when no answer came or the answer passed 1 MiB. Each call has its own client:
+// nothing carries over.
 Result<Json> api_post(const std::string& base_url, const std::string& path, const Json& body,
                       std::stop_token closing = {});
 

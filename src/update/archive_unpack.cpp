@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <system_error>
 
@@ -26,19 +25,6 @@ Error reader_error(archive* reader) {
   const char* text = archive_error_string(reader);
   return Error{std::string("the update archive could not be read: ") +
                (text ? text : "unknown error")};
-}
-
-// The entry's place under the destination, or nothing when its path could lead anywhere else.
-std::optional<fs::path> safe_relative_path(std::string_view path) {
-  if (path.starts_with('/')) return std::nullopt;
-  fs::path relative;
-  for (auto part_range : std::views::split(path, '/')) {
-    std::string_view part(part_range.begin(), part_range.end());
-    if (part.empty() || part == ".") continue;
-    if (!ffmpeg::is_plain_file_name(part)) return std::nullopt;
-    relative /= part;
-  }
-  return relative;
 }
 
 Status write_file(archive* reader, const fs::path& target, bool executable) {
@@ -66,6 +52,20 @@ Status write_file(archive* reader, const fs::path& target, bool executable) {
 
 }  // namespace
 
+std::optional<fs::path> member_path(std::string_view path) {
+  if (path.starts_with('/')) return std::nullopt;
+  fs::path relative;
+  while (!path.empty()) {
+    const std::size_t end = path.find('/');
+    const std::string_view part = path.substr(0, end);
+    path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
+    if (part.empty() || part == ".") continue;
+    if (!ffmpeg::is_plain_file_name(part)) return std::nullopt;
+    relative /= part;
+  }
+  return relative;
+}
+
 Status unpack_app_archive(const fs::path& archive_path, const fs::path& destination) {
   Reader reader(archive_read_new(), &archive_read_free);
   archive_read_support_filter_xz(reader.get());
@@ -81,7 +81,7 @@ Status unpack_app_archive(const fs::path& archive_path, const fs::path& destinat
     if (status != ARCHIVE_OK) return reader_error(reader.get());
 
     const char* name = archive_entry_pathname(entry);
-    auto relative = safe_relative_path(name ? name : "");
+    auto relative = member_path(name ? name : "");
     if (!relative) {
       return Error{std::string("the update archive holds a path outside its folder: ") +
                    (name ? name : "")};

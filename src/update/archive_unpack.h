@@ -2,10 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "lib/result.h"
 
 namespace reelwise::update {
+
+// Where an archive member with `path` goes, relative to the folder it is unpacked into: its
+// parts, with "." parts and empty ones (from "//") dropped. Nothing when the path is absolute or
+// a part is ".." or holds a NUL: such a member could lead outside the folder.
+std::optional<std::filesystem::path> member_path(std::string_view path);
 
 // Unpacks an update archive (a tar stream compressed with xz holding the app folder's contents)
 // into `destination`, an empty folder. The engine installer's rules hold: only folders and

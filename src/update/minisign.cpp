@@ -12,6 +12,8 @@ constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 constexpr const char* kUnreadableKey = "the update public key is not a minisign public key";
 constexpr const char* kUnreadableSignature = "the update signature is not a minisign signature";
+constexpr const char* kAnotherKey =
+    "the update was signed with another key than this program trusts";
 
 std::optional<std::string> decode_base64(std::string_view text) {
   std::string bytes(text.size(), '\0');
@@ -36,6 +38,10 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return lines;
+}
+
+void init_sodium() {
+  if (sodium_init() < 0) std::abort();  // only when the system offers no randomness source
 }
 
 template <std::size_t N>
@@ -71,12 +77,9 @@ Result<Signature> read_signature(std::string_view file_base64) {
       global->size() != crypto_sign_BYTES) {
     return Error{kUnreadableSignature};
   }
+  if (signature->starts_with("Ed")) return Error{kLegacySignature};
+  if (!signature->starts_with("ED")) return Error{kUnreadableSignature};
   Signature result;
-  if (signature->starts_with("ED")) {
-    result.prehashed = true;
-  } else if (!signature->starts_with("Ed")) {
-    return Error{kUnreadableSignature};
-  }
   copy_into(result.key_id, std::string_view(*signature).substr(2, 8));
   copy_into(result.signature, std::string_view(*signature).substr(10));
   result.trusted_comment = lines[2].substr(kTrustedPrefix.size());
@@ -84,44 +87,39 @@ Result<Signature> read_signature(std::string_view file_base64) {
   return result;
 }
 
+Status verify_trusted_comment(const PublicKey& key, const Signature& signature) {
+  init_sodium();
+  if (signature.key_id != key.key_id) return Error{kAnotherKey};
+  std::string signed_comment(signature.signature.begin(), signature.signature.end());
+  signed_comment += signature.trusted_comment;
+  if (crypto_sign_verify_detached(signature.global_signature.data(),
+                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
+                                  signed_comment.size(), key.key.data()) != 0) {
+    return Error{"the update signature's trusted comment does not match its signature"};
+  }
+  return {};
+}
+
 SignedFile::SignedFile(PublicKey key, Signature signature)
     : key_(key), signature_(std::move(signature)) {
-  if (sodium_init() < 0) std::abort();  // only when the system offers no randomness source
+  init_sodium();
   crypto_generichash_init(&digest_, nullptr, 0, kDigestBytes);
 }
 
 void SignedFile::add(std::string_view piece) {
-  if (signature_.prehashed) {
-    crypto_generichash_update(&digest_, reinterpret_cast<const unsigned char*>(piece.data()),
-                              piece.size());
-  } else {
-    legacy_bytes_.append(piece);
-  }
+  crypto_generichash_update(&digest_, reinterpret_cast<const unsigned char*>(piece.data()),
+                            piece.size());
 }
 
 Status SignedFile::verify() {
-  if (signature_.key_id != key_.key_id) {
-    return Error{"the update was signed with another key than this program trusts"};
-  }
-  std::string_view message = legacy_bytes_;
+  if (signature_.key_id != key_.key_id) return Error{kAnotherKey};
   unsigned char digest[kDigestBytes];
-  if (signature_.prehashed) {
-    crypto_generichash_final(&digest_, digest, sizeof digest);
-    message = {reinterpret_cast<const char*>(digest), sizeof digest};
-  }
-  if (crypto_sign_verify_detached(signature_.signature.data(),
-                                  reinterpret_cast<const unsigned char*>(message.data()),
-                                  message.size(), key_.key.data()) != 0) {
+  crypto_generichash_final(&digest_, digest, sizeof digest);
+  if (crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest,
+                                  key_.key.data()) != 0) {
     return Error{"the update's signature does not match the downloaded file"};
   }
-  std::string signed_comment(signature_.signature.begin(), signature_.signature.end());
-  signed_comment += signature_.trusted_comment;
-  if (crypto_sign_verify_detached(signature_.global_signature.data(),
-                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                  signed_comment.size(), key_.key.data()) != 0) {
-    return Error{"the update signature's trusted comment does not match its signature"};
-  }
-  return {};
+  return verify_trusted_comment(key_, signature_);
 }
 
 }  // namespace reelwise::update

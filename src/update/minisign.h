@@ -18,9 +18,10 @@ struct PublicKey {
   std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> key{};
 };
 
-// A minisign signature file, read.
+// A minisign signature file, read. Only the prehashed form ("ED", the file's BLAKE2b-512 digest
+// signed) is accepted: the legacy form ("Ed") signs the raw file, which would have to be held
+// whole in memory to be checked.
 struct Signature {
-  bool prehashed = false;  // "ED": the file's BLAKE2b-512 digest was signed; "Ed": the file itself
   std::array<unsigned char, 8> key_id{};
   std::array<unsigned char, crypto_sign_BYTES> signature{};
   std::string trusted_comment;
@@ -28,13 +29,21 @@ struct Signature {
 };
 
 // Both take the base64 text of the whole file (its comment line and its key or signature lines),
-// as the build setting and the release manifest carry them. Fail with a text naming what is wrong.
+// as the build setting and the release manifest carry them. Fail with a text naming what is wrong;
+// a signature in the legacy form fails with kLegacySignature.
 Result<PublicKey> read_public_key(std::string_view file_base64);
 Result<Signature> read_signature(std::string_view file_base64);
 
+inline constexpr const char* kLegacySignature =
+    "the update signature is in minisign's legacy form, which is not accepted";
+
+// Whether the signature's trusted comment is the one `key` signed: the key ids must match and
+// the global signature must verify. The comment can be relied on only after this. Fails with a
+// text saying which did not.
+Status verify_trusted_comment(const PublicKey& key, const Signature& signature);
+
 // Checks a file against a signature as it streams past: feed every piece with add(), then ask
-// verify(). A prehashed signature only keeps the running digest; a legacy one signs the file
-// itself, so its bytes are kept until verify().
+// verify(). Only the running digest is kept.
 class SignedFile {
  public:
   SignedFile(PublicKey key, Signature signature);
@@ -49,7 +58,6 @@ class SignedFile {
   PublicKey key_;
   Signature signature_;
   crypto_generichash_state digest_{};
-  std::string legacy_bytes_;
 };
 
 }  // namespace reelwise::update

@@ -17,6 +17,13 @@ std::string text_member(const Json& object, const char* key) {
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The unsigned integer member `key` of `object`; nothing when it is missing or no such number.
+std::optional<std::uint64_t> size_member(const Json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_number_unsigned()) return std::nullopt;
+  return found->get<std::uint64_t>();
+}
+
 // This build's platform entry, or the manifest itself when it names none.
 const Json& platform_entry(const Json& manifest) {
   auto platforms = manifest.find("platforms");
@@ -45,6 +52,7 @@ Result<Release> read_release_manifest(std::string_view body) {
                   .pub_date = text_member(manifest, "pub_date"),
                   .url = text_member(entry, "url"),
                   .signature = text_member(entry, "signature"),
+                  .size = size_member(entry, "size"),
                   .manifest = manifest};
   if (release.url.empty()) return field_not_set("url");
   if (release.signature.empty()) return field_not_set("signature");

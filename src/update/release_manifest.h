@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,13 +27,16 @@ struct Release {
   std::string pub_date;  // empty when the manifest has none
   std::string url;
   std::string signature;  // the base64 text of the minisign signature file
-  Json manifest;          // the whole document, as it came
+  // The archive's size in bytes, when the entry announces it in `size`; the download may not
+  // pass it.
+  std::optional<std::uint64_t> size;
+  Json manifest;  // the whole document, as it came
 };
 
 // Reads a release manifest. A body that is not a JSON object, or a `version` that is missing or
 // not a string, fails with "error decoding response body: " and the reason; an entry without
 // `url` or `signature` fails with "the `url` field was not set on the updater response" or the
-// same for `signature`.
+// same for `signature`. A `size` that is not a whole number of bytes is left out.
 Result<Release> read_release_manifest(std::string_view body);
 
 }  // namespace reelwise::update

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ranges>
+#include <tuple>
 
 namespace reelwise::update {
 namespace {
@@ -27,12 +27,13 @@ std::optional<std::uint64_t> read_number(std::string_view text) {
 
 // The parts between separators; one empty part for an empty text.
 std::vector<std::string_view> split(std::string_view text, char separator) {
-  if (text.empty()) return {text};
   std::vector<std::string_view> parts;
-  for (auto part : std::views::split(text, separator)) {
-    parts.emplace_back(part.begin(), part.end());
+  for (;;) {
+    const std::size_t end = text.find(separator);
+    parts.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return parts;
+    text.remove_prefix(end + 1);
   }
-  return parts;
 }
 
 std::strong_ordering compare_identifiers(const std::string& a, const std::string& b) {

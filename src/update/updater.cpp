@@ -17,6 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kManifestPath = "/desktop/latest.json";
+// A release manifest is a few lines; an update archive holds the app folder, tens of MiB.
+constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
+constexpr std::uint64_t kMaxArchiveBytes = 512ULL * 1024 * 1024;
 
 // Removes the folder, and whatever is in it, when the install ends either way.
 class WorkFolder {
@@ -42,6 +45,28 @@ Status may_fetch(const UpdaterConfig& config, const std::string& url) {
   return {};
 }
 
+// The signature must be one the build's key made, and its trusted comment must name the offered
+// version the way the release script signs it, "Reelwise VERSION" (a leading "v" of the
+// manifest's version left out). Without this, the signed archive of an older release could be
+// offered under any newer version.
+Status signed_for_offered_version(const UpdaterConfig& config, const Release& release) {
+  auto key = read_public_key(config.public_key);
+  if (!key) return Error{key.error()};
+  auto signature = read_signature(release.signature);
+  if (!signature) return Error{signature.error()};
+  if (auto verified = verify_trusted_comment(key.value(), signature.value()); !verified) {
+    return verified;
+  }
+  std::string_view version = release.version;
+  if (version.starts_with('v')) version.remove_prefix(1);
+  const std::string expected = "Reelwise " + std::string(version);
+  const std::string& signed_for = signature.value().trusted_comment;
+  if (signed_for != expected) {
+    return Error{"the update's signature is for \"" + signed_for + "\", not for " + expected};
+  }
+  return {};
+}
+
 Json update_record(std::uint64_t handle, const std::string& current, const Release& release) {
   return Json{{"handle", handle},
               {"current_version", current},
@@ -52,9 +77,10 @@ Json update_record(std::uint64_t handle, const std::string& current, const Relea
 }
 
 // Streams the archive into `destination`, feeding every piece to the signature check and telling
-// `progress` about it.
-Status download(const UpdaterConfig& config, const std::string& url, const fs::path& destination,
-                SignedFile& signed_file, const UpdateProgressSink& progress, std::stop_token stop) {
+// `progress` about it. The archive may not pass `max_bytes`.
+Status download(const UpdaterConfig& config, const std::string& url, std::uint64_t max_bytes,
+                const fs::path& destination, SignedFile& signed_file,
+                const UpdateProgressSink& progress, std::stop_token stop) {
   auto client = net::HttpClient::create(std::move(stop), {.https_only = config.https_only});
   if (!client) return Error{client.error()};
   std::ofstream file;
@@ -74,7 +100,7 @@ Status download(const UpdaterConfig& config, const std::string& url, const fs::p
         progress({{"event", "progress"}, {"bytes", piece.size()}});
         return {};
       }};
-  auto head = client.value().get(url, receiver);
+  auto head = client.value().get(url, receiver, {.max_body_bytes = max_bytes});
   if (!head) return Error{head.error()};
   file.close();
   if (!file) return platform::os_error();
@@ -94,14 +120,17 @@ Result<Json> Updater::check(std::stop_token stop) {
   const std::string url = config_.service_url + kManifestPath;
   if (auto allowed = may_fetch(config_, url); !allowed) return Error{allowed.error()};
 
-  auto client = net::HttpClient::create(std::move(stop), {.https_only = config_.https_only});
+  auto client = net::HttpClient::create(
+      std::move(stop), {.time_limit = config_.check_time_limit, .https_only = config_.https_only});
   if (!client) return Error{client.error()};
   std::string body;
   net::BodyReceiver receiver{.piece = [&body](std::string_view piece) -> Status {
     body.append(piece);
     return {};
   }};
-  auto head = client.value().get(url, receiver, {.headers = {"Accept: application/json"}});
+  auto head = client.value().get(
+      url, receiver,
+      {.headers = {"Accept: application/json"}, .max_body_bytes = kMaxManifestBytes});
   if (!head) return Error{head.error()};
   const long status = head.value().status;
   if (status == 204) return Json();
@@ -117,6 +146,9 @@ Result<Json> Updater::check(std::stop_token stop) {
                  release.value().version};
   }
   if (*offered <= *current) return Json();
+  if (auto bound = signed_for_offered_version(config_, release.value()); !bound) {
+    return Error{bound.error()};
+  }
 
   std::lock_guard guard(lock_);
   const std::uint64_t handle = next_handle_++;
@@ -156,7 +188,9 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
 
   const fs::path archive = work.path() / "update.tar.xz";
   SignedFile signed_file(key.value(), std::move(signature.value()));
-  if (auto downloaded = download(config_, release->url, archive, signed_file, progress, stop);
+  const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
+  if (auto downloaded =
+          download(config_, release->url, max_bytes, archive, signed_file, progress, stop);
       !downloaded) {
     return Error{downloaded.error()};
   }

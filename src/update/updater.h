@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,9 @@ struct UpdaterConfig {
   // package manager, or not at all), and then no update is ever offered.
   std::optional<std::filesystem::path> app_dir;
   bool https_only = true;  // the release manifest and the archive over https only
+  // The whole check, from connecting to the manifest's last byte, ends within this, so a server
+  // that sends its answer a byte at a time cannot hold it open.
+  std::chrono::milliseconds check_time_limit{60'000};
 };
 
 // Takes the progress messages of a download, in order: {"event": "start", "size": N or null},
@@ -38,13 +42,18 @@ class Updater {
   // Asks the service's "/desktop/latest.json". Null when no update is available (status 204, a
   // version that is not newer, a copy that cannot update itself, a build without a key);
   // otherwise the update record: `handle`, `current_version`, `version`, `date`, `notes` and the
-  // whole `manifest`. Fails with the client's text, a status text, or the manifest's reading
-  // error.
+  // whole `manifest`. A manifest larger than 1 MiB, or a check that takes longer than the
+  // configured time limit, fails. Fails with the client's text, a status text, the manifest's
+  // reading error,
+  // or, for a newer version, when the signature is not the build key's or its trusted comment
+  // does not name that version ("Reelwise VERSION").
   Result<Json> check(std::stop_token stop = {});
 
   // Downloads the update that `handle` stands for, verifies its signature, unpacks it beside the
-  // app folder and swaps it in. Answers null once the new copy is in place; the running process
-  // goes on until it is restarted. Any failure leaves the app folder as it was.
+  // app folder and swaps it in. The archive may not pass the size its manifest entry announces,
+  // or 512 MiB when it announces none; it is counted as it arrives. Answers null once the new copy
+  // is in place; the running process goes on until it is restarted. Any failure leaves the app
+  // folder as it was.
   Result<Json> download_and_install(std::uint64_t handle, const UpdateProgressSink& progress,
                                     std::stop_token stop = {});
 

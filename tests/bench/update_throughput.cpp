@@ -71,7 +71,7 @@ bool measure(std::size_t bytes, int rounds, Figures& figures) {
   reelwise::testing::MinisignKey key;
   const fs::path archive = service.files().path() / "update.tar.xz";
   write_archive(archive, bytes);
-  const std::string signature = key.sign(archive);
+  const std::string signature = key.sign(archive, "Reelwise 2.0.0");
   const std::string url = service.url() + "/update.tar.xz";
   service.set_routes(
       {{"/update.tar.xz", {{"file", archive.string()}}},

@@ -36,7 +36,10 @@ test("closing the window ends the engine and removes the partial output", async 
       ["-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-i", source,
         "-c:v", "libx265", "-preset", "medium", "-crf", "23", output],
     );
-    await until(() => existsSync(output) && pids(output).length === 1, "the engine writes", 10_000);
+    // The engine itself: a confined one runs inside bubblewrap, whose processes carry the same
+    // arguments after their own.
+    const engine = () => pids(`^[^ ]*ffmpeg .*${output}`);
+    await until(() => existsSync(output) && engine().length === 1, "the engine writes", 10_000);
 
     await app.driver.close();
     await until(() => pids(`${binary} --automation`).length === 0, "the app has ended", 10_000);

@@ -54,8 +54,10 @@ async function updateArchive(name, program) {
   return archive;
 }
 
+// Signed as the release script signs: the trusted comment names the version offered.
 function sign(archive) {
-  execFileSync("minisign", ["-S", "-s", path.join(work, "key.sec"), "-m", archive, "-t", "e2e"]);
+  const comment = `Reelwise ${versionB}`;
+  execFileSync("minisign", ["-S", "-s", path.join(work, "key.sec"), "-m", archive, "-t", comment]);
   return readFile(`${archive}.minisig`).then((bytes) => bytes.toString("base64"));
 }
 

@@ -96,9 +96,10 @@ TEST_F(ManifestFetch, AnErrorStatusIsOfflineButABadBodyIsNot) {
       {{{"text", "not json"}}, "error decoding response body: not valid JSON at byte 2"},
       // Past 1 MiB a body is refused as it arrives, announced or not, and never held whole.
       {{{"text", std::string(1024 * 1024, ' ') + R"({"version": "7", "platforms": {}})"}},
-       "error decoding response body: the manifest is larger than 1 MiB"},
+       "the answer from " + url + " is larger than 1 MiB"},
       {{{"text", std::string(8 * 1024 * 1024, ' ') + "{}"}, {"contentLength", false}},
-       "error decoding response body: the manifest is larger than 1 MiB"},
+       "the answer from " + url + " is larger than 1 MiB"},
+      {{{"text", "{"}, {"endless", true}}, "the answer from " + url + " is larger than 1 MiB"},
   };
   for (const Case& test : cases) {
     service_.set_routes({{"/ffmpeg-manifest.json", test.route}});

@@ -226,7 +226,15 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
     host.dispatch("run_ffmpeg", {{"job", run.job}, {"program", run.program}, {"args", run.args}},
                   run.answer.reply());
   }
-  for (auto& run : runs) ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+  // Each engine process, found by its last argument: a confined one prints an id of its own.
+  std::vector<int> engine_ids;
+  for (auto& run : runs) {
+    ASSERT_TRUE(sink.wait_for_lines(run.job, 1));
+    auto id = testing::find_process(engine.engine_dir() / run.program,
+                                    run.args.back().get<std::string>());
+    ASSERT_TRUE(id) << run.job;
+    engine_ids.push_back(*id);
+  }
   // A run that would write a file unique_path never handed out does not even start.
   Answer elsewhere;
   host.dispatch("run_ffmpeg",
@@ -239,10 +247,10 @@ TEST_F(HostCommandsTest, ShutdownEndsEveryRunAndRemovesOnlyCutOffOutputs) {
 
   host.shutdown();
 
-  for (auto& run : runs) {
-    ASSERT_TRUE(run.answer.ready()) << run.job;
-    EXPECT_EQ(run.answer.future.get().value()["cancelled"], true) << run.job;
-    EXPECT_TRUE(testing::wait_until_ended(std::stoi(sink.lines_of(run.job)[0]))) << run.job;
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    ASSERT_TRUE(runs[i].answer.ready()) << runs[i].job;
+    EXPECT_EQ(runs[i].answer.future.get().value()["cancelled"], true) << runs[i].job;
+    EXPECT_TRUE(testing::wait_until_ended(engine_ids[i])) << runs[i].job;
   }
   EXPECT_FALSE(fs::exists(conversion_output));
   EXPECT_TRUE(fs::exists(finished_output));

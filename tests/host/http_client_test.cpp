@@ -200,6 +200,54 @@ TEST_F(HttpClientTest, StallsEndTheRequestAndOnlyAllowedProtocolsAreFollowed) {
   }
 }
 
+// Every way a body can pass its limit, for GET and POST alike: the failure comes as soon as the
+// limit shows (the announced length, or the byte past it), and no piece past it is handed on.
+TEST_F(HttpClientTest, AnAnswerPastItsLimitFailsAsItArrives) {
+  constexpr std::uint64_t kLimit = 100'000;
+  service_.set_routes({
+      {"/fits", {{"text", std::string(kLimit, 'x')}, {"contentLength", false}}},
+      {"/announced", {{"text", std::string(kLimit + 1, 'x')}}},
+      {"/unannounced", {{"text", std::string(kLimit + 1, 'x')}, {"contentLength", false}}},
+      {"/endless", {{"text", "x"}, {"endless", true}}},
+  });
+  const net::RequestOptions limited{.max_body_bytes = kLimit};
+  for (const char* path : {"/announced", "/unannounced", "/endless"}) {
+    const std::string url = service_.url() + path;
+    const std::string too_large = "the answer from " + url + " is larger than 100000 bytes";
+    Received received;
+    auto head = client_.get(url, into(received), limited);
+    ASSERT_FALSE(head) << path;
+    EXPECT_EQ(head.error(), too_large) << path;
+    EXPECT_LE(received.body.size(), kLimit) << path;
+
+    auto answer = client_.post(url, "{}", limited);
+    ASSERT_FALSE(answer) << path;
+    EXPECT_EQ(answer.error(), too_large) << path;
+  }
+  Received received;
+  ASSERT_TRUE(client_.get(service_.url() + "/fits", into(received), limited));
+  EXPECT_EQ(received.body.size(), kLimit);
+  auto answer = client_.post(service_.url() + "/fits", "{}", limited);
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(answer.value().body->size(), kLimit);
+}
+
+TEST_F(HttpClientTest, ATimeLimitEndsAnAnswerThatDripsForever) {
+  // A byte every 50 ms never stalls the transfer; only the time limit ends it.
+  service_.set_routes({{"/drip", {{"text", "{"}, {"endless", true}, {"dripMs", 50}}}});
+  auto client = net::HttpClient::create(
+      {}, {.time_limit = std::chrono::milliseconds(1500), .https_only = false});
+  const auto start = std::chrono::steady_clock::now();
+  Received received;
+  auto head = client.value().get(service_.url() + "/drip", into(received));
+  ASSERT_FALSE(head);
+  EXPECT_TRUE(head.error().starts_with("error sending request for url (" + service_.url() +
+                                       "/drip): Operation timed out"))
+      << head.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_GT(received.body.size(), 1u);
+}
+
 TEST_F(HttpClientTest, OneClientServesRequestsOneAfterAnother) {
   service_.set_routes(
       {{"/a", {{"text", "first"}}}, {"/b", {{"status", 404}}}, {"/c", {{"text", "third"}}}});

@@ -216,6 +216,15 @@ TEST_P(RealEngineInstall, InstallsRunsAndReportsAppWithTheVersion) {
   EXPECT_EQ(read_text(engine_dir() / "version"), kVersion);
   EXPECT_EQ(read_text(engine_dir() / "LICENSE.txt"), "the engine's licence\n");
   EXPECT_FALSE(fs::exists(staging_dir()));
+  // Sealed: the programs run but nothing in the folder can be changed, and nothing added.
+  auto mode = [](const fs::path& path) { return fs::status(path).permissions(); };
+  EXPECT_EQ(mode(engine_dir()), fs::perms(0555));
+  for (const char* program : {"ffmpeg", "ffprobe"}) {
+    EXPECT_EQ(mode(engine_dir() / program), fs::perms(0555)) << program;
+  }
+  for (const char* file : {"LICENSE.txt", "version"}) {
+    EXPECT_EQ(mode(engine_dir() / file), fs::perms(0444)) << file;
+  }
 
   // Download progress up to the announced size, then one extract event.
   auto seen = events();

@@ -42,11 +42,12 @@ MinisignKey::MinisignKey() {
 
 std::string MinisignKey::public_key() const { return base64_of_file(public_key_file()); }
 
-std::string MinisignKey::sign(const std::filesystem::path& file, bool legacy) const {
+std::string MinisignKey::sign(const std::filesystem::path& file, const std::string& trusted_comment,
+                              bool legacy) const {
   const auto signature = last_signature_file();
   run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
       quoted(dir_.path() / "key.sec") + " -m " + quoted(file) + " -x " + quoted(signature) +
-      " -t 'reelwise test release'");
+      " -t '" + trusted_comment + "'");
   return base64_of_file(signature);
 }
 

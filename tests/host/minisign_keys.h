@@ -16,9 +16,11 @@ class MinisignKey {
   // The public-key file as base64 text, the form the build setting takes.
   std::string public_key() const;
 
-  // Signs `file` with minisign (prehashed, or in the legacy form) and answers the signature file
-  // as base64 text, the form the release manifest carries.
-  std::string sign(const std::filesystem::path& file, bool legacy = false) const;
+  // Signs `file` with minisign (prehashed, or in the legacy form) under `trusted_comment` and
+  // answers the signature file as base64 text, the form the release manifest carries.
+  std::string sign(const std::filesystem::path& file,
+                   const std::string& trusted_comment = "reelwise test release",
+                   bool legacy = false) const;
 
   // The public-key file, and the signature file that the last sign() wrote.
   std::filesystem::path public_key_file() const { return dir_.path() / "key.pub"; }

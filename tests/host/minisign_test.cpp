@@ -76,16 +76,34 @@ class Minisign : public ::testing::Test {
   MinisignKey other_key_;
 };
 
-TEST_F(Minisign, SignaturesMadeByMinisignVerifyInBothForms) {
-  for (bool legacy : {false, true}) {
-    auto verified = check(key_.public_key(), key_.sign(file_, legacy), content_);
-    EXPECT_TRUE(verified) << (legacy ? "legacy: " : "prehashed: ") << verified.error();
-  }
+TEST_F(Minisign, APrehashedSignatureMadeByMinisignVerifiesAndALegacyOneIsRefused) {
+  auto verified = check(key_.public_key(), key_.sign(file_), content_);
+  EXPECT_TRUE(verified) << verified.error();
+  // The legacy form signs the raw file, so it would verify; it is refused before any check.
+  auto legacy = read_signature(key_.sign(file_, "legacy", true));
+  ASSERT_FALSE(legacy);
+  EXPECT_EQ(legacy.error(), update::kLegacySignature);
+}
+
+TEST_F(Minisign, TheTrustedCommentVerifiesWithoutTheFile) {
+  auto key = read_public_key(key_.public_key());
+  ASSERT_TRUE(key) << key.error();
+  auto signature = read_signature(key_.sign(file_, "Reelwise 2026.1215.930"));
+  ASSERT_TRUE(signature) << signature.error();
+  EXPECT_EQ(signature.value().trusted_comment, "Reelwise 2026.1215.930");
+  EXPECT_TRUE(update::verify_trusted_comment(key.value(), signature.value()));
+
+  auto changed = read_signature(edit_signature_line(key_.sign(file_, "Reelwise 2026.1215.930"), 2,
+                                                    false, [](std::string& line) { line += "1"; }));
+  ASSERT_TRUE(changed) << changed.error();
+  auto refused = update::verify_trusted_comment(key.value(), changed.value());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the update signature's trusted comment does not match its signature");
 }
 
 TEST_F(Minisign, EachTamperingFailsWithItsOwnText) {
   const std::string signature = key_.sign(file_);
-  const std::string legacy_signature = key_.sign(file_, true);
+  const std::string legacy_signature = key_.sign(file_, "legacy", true);
   std::string changed_content = content_;
   changed_content[50000] ^= 1;
   const std::string our_key_id = key_id_of(key_.public_key());
@@ -99,8 +117,8 @@ TEST_F(Minisign, EachTamperingFailsWithItsOwnText) {
   const Case cases[] = {
       {"a changed byte in the file", signature, changed_content,
        "the update's signature does not match the downloaded file"},
-      {"a changed byte in the file, legacy form", legacy_signature, changed_content,
-       "the update's signature does not match the downloaded file"},
+      {"a legacy signature of the file itself", legacy_signature, content_,
+       update::kLegacySignature},
       {"a cut-off file", signature, content_.substr(0, 99999),
        "the update's signature does not match the downloaded file"},
       {"signed with another key", other_key_.sign(file_), content_,
@@ -117,7 +135,7 @@ TEST_F(Minisign, EachTamperingFailsWithItsOwnText) {
        "the update signature's trusted comment does not match its signature"},
       {"a prehashed signature marked legacy",
        edit_signature_line(signature, 1, true, [](std::string& bytes) { bytes[1] = 'd'; }),
-       content_, "the update's signature does not match the downloaded file"},
+       content_, update::kLegacySignature},
       {"an unknown algorithm",
        edit_signature_line(signature, 1, true, [](std::string& bytes) { bytes[1] = 'X'; }),
        content_, "the update signature is not a minisign signature"},

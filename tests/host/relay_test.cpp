@@ -93,6 +93,16 @@ TEST_F(RelayTest, AnyStatusIsAnAnswerWithItsBodyReadAsJson) {
   }
 }
 
+TEST_F(RelayTest, AnAnswerThatNeverEndsFailsAtOneMebibyteWithMemoryStayingFlat) {
+  service_.set_routes({{kFeedback, {{"text", "{\"ok\": true}"}, {"endless", true}}}});
+  Result<Json> answer = Json();
+  const long growth_kb = peak_growth_kb([&] { answer = post(kFeedback); });
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(),
+            "the answer from " + service_.url() + kFeedback + " is larger than 1 MiB");
+  EXPECT_LT(growth_kb, 16 * 1024);
+}
+
 TEST_F(RelayTest, NoServiceListeningIsAnErrorAndNothingIsRetried) {
   std::string base = unreachable_url();
   auto answer = relay::api_post(base, kEvent, Json::object());

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -38,7 +38,9 @@ class RunnerTest : public ::testing::Test {
   }
 
   StandInEngine engine;
-  Jobs jobs;
+  // Unconfined: these tests watch the engine's process by the id it prints, which is its own
+  // only outside a sandbox. engine_sandbox_test runs the same kinds of runs confined.
+  Jobs jobs{EngineSandbox::kOff};
   RecordingSink sink;
 };
 

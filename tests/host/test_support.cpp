@@ -3,8 +3,10 @@
 #include <sodium.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "lib/config.h"
@@ -78,6 +80,27 @@ bool RecordingSink::wait_for_lines(const std::string& job, std::size_t count) co
                            [&] { return lines_locked(job).size() >= count; });
 }
 
+namespace {
+
+// A field of /proc/self/status in kB, such as "VmRSS" or "VmHWM"; -1 when it is missing.
+long status_kb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+long peak_growth_kb(const std::function<void()>& work) {
+  // Lets VmHWM, the peak resident size, start again from the current resident size.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status_kb("VmRSS");
+  work();
+  return status_kb("VmHWM") - before;
+}
+
 bool process_running(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string id, name, state;
@@ -91,6 +114,45 @@ bool wait_until_ended(int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+namespace {
+
+// The arguments of a process as /proc shows them; empty once it is gone.
+std::vector<std::string> command_line(const std::filesystem::path& process) {
+  std::ifstream in(process / "cmdline", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> args;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\0', start);
+    args.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return args;
+}
+
+std::optional<int> running_process(const std::filesystem::path& program,
+                                   const std::string& marker) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto args = command_line(entry.path());
+    if (!args.empty() && args[0] == program.string() &&
+        std::ranges::find(args, marker) != args.end())
+      return std::stoi(name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> find_process(const std::filesystem::path& program, const std::string& marker) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (auto pid = running_process(program, marker)) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
 }
 
 }  // namespace reelwise::testing

@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,10 +63,20 @@ class RecordingSink : public EventSink {
   std::vector<std::pair<std::string, Json>> events_;  // guarded by lock_
 };
 
+// Runs `work` and answers by how many kB the peak resident size of this process rose above its
+// resident size before.
+long peak_growth_kb(const std::function<void()>& work);
+
 // Whether a process with this id is still running (a zombie counts as ended).
 bool process_running(int pid);
 
 // Waits up to about ten seconds for the process to end; false when it is still running.
 bool wait_until_ended(int pid);
+
+// Waits up to about ten seconds for a process started as `program` with `marker` among its
+// arguments, and answers its id as this process sees it. A confined engine prints only the id
+// its own sandbox gives it; this finds the program itself, not bubblewrap around it, which
+// carries the same arguments after its own.
+std::optional<int> find_process(const std::filesystem::path& program, const std::string& marker);
 
 }  // namespace reelwise::testing

@@ -5,11 +5,13 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "minisign_keys.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 #include "update/app_folder.h"
+#include "update/minisign.h"
 #include "update/update_calls.h"
 #include "update_archive.h"
 
@@ -69,6 +71,11 @@ class Update : public ::testing::Test {
             {"platforms", {{target, {{"url", "{base}/update.tar.xz"}, {"signature", signature}}}}}};
   }
 
+  // The signature of `file` as the release script makes it for `version`.
+  std::string sign(const fs::path& file, const std::string& version = kOffered) const {
+    return key_.sign(file, "Reelwise " + version);
+  }
+
   void serve(const Json& latest, const Json& archive_route = {}) {
     Json archive = archive_route.is_null() ? Json{{"file", archive_.string()}} : archive_route;
     service_.set_routes({{"/desktop/latest.json", latest}, {"/update.tar.xz", archive}});
@@ -95,7 +102,7 @@ class Update : public ::testing::Test {
 };
 
 TEST_F(Update, NoUpdateFor204OrAVersionThatIsNotNewer) {
-  const std::string signature = key_.sign(archive_);
+  const std::string signature = sign(archive_);
   const Json answers[] = {
       {{"status", 204}},
       {{"json", manifest(kRunning, signature)}},
@@ -119,7 +126,7 @@ TEST_F(Update, NoUpdateFor204OrAVersionThatIsNotNewer) {
 }
 
 TEST_F(Update, TheCheckAnswersTheUpdateRecord) {
-  const Json offered = manifest("v" + std::string(kOffered), key_.sign(archive_));
+  const Json offered = manifest("v" + std::string(kOffered), sign(archive_));
   serve_manifest(offered);
   Updater updater(config());
   auto record = updater.check();
@@ -135,7 +142,7 @@ TEST_F(Update, TheCheckAnswersTheUpdateRecord) {
 }
 
 TEST_F(Update, EveryFormOfTheManifestOffersAndInstallsTheUpdate) {
-  const std::string signature = key_.sign(archive_);
+  const std::string signature = sign(archive_);
   const Json entry = {{"url", "{base}/update.tar.xz"}, {"signature", signature}};
   const Json elsewhere = {{"url", "{base}/not-this.tar.xz"}, {"signature", signature}};
   const Json forms[] = {
@@ -165,7 +172,7 @@ TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
     write_tar_xz(app_dir_.parent_path() / "old.tar.xz", {});  // a stranger beside the app folder
     Json archive_route = {{"file", archive_.string()}};
     if (!announced) archive_route["contentLength"] = false;
-    serve({{"json", manifest(kOffered, key_.sign(archive_))}}, archive_route);
+    serve({{"json", manifest(kOffered, sign(archive_))}}, archive_route);
     messages_.clear();
     Updater updater(config());
 
@@ -198,7 +205,7 @@ TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
 }
 
 TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
-  const std::string signature = key_.sign(archive_);
+  const std::string signature = sign(archive_);
   const fs::path tampered = work_.path() / "tampered.tar.xz";
   write_tar_xz(tampered, {{"./reelwise", "#!/bin/sh\necho evil\n", true}});
   MinisignKey other_key;
@@ -223,7 +230,8 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
   const Case cases[] = {
       {"a tampered archive", tampered, signature, Json::object(),
        "the update's signature does not match the downloaded file"},
-      {"a signature by another key", archive_, other_key.sign(archive_), Json::object(),
+      {"a signature by another key", archive_,
+       other_key.sign(archive_, std::string("Reelwise ") + kOffered), Json::object(),
        "the update was signed with another key than this program trusts"},
       {"a signature whose key id differs", archive_, with_changed_key_id(signature), Json::object(),
        "the update was signed with another key than this program trusts"},
@@ -237,13 +245,13 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
        signature,
        {{"status", 404}},
        "HTTP status 404 Not Found for url"},
-      {"an entry outside the folder", escaping, key_.sign(escaping), Json::object(),
+      {"an entry outside the folder", escaping, sign(escaping), Json::object(),
        "the update archive holds a path outside its folder: ../escaped"},
-      {"an absolute entry", absolute, key_.sign(absolute), Json::object(),
+      {"an absolute entry", absolute, sign(absolute), Json::object(),
        "the update archive holds a path outside its folder: /"},
-      {"no program, only a link by its name", no_program, key_.sign(no_program), Json::object(),
+      {"no program, only a link by its name", no_program, sign(no_program), Json::object(),
        "the update archive holds no Reelwise program"},
-      {"not an archive", not_xz, key_.sign(not_xz), Json::object(),
+      {"not an archive", not_xz, sign(not_xz), Json::object(),
        "the update archive could not be read: Unrecognized archive format"},
       {"an unreadable signature", archive_, "bm90IGEgc2lnbmF0dXJl", Json::object(),
        "the update signature is not a minisign signature"},
@@ -264,7 +272,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
 }
 
 TEST_F(Update, ACheckFailsOnABadManifestOrStatus) {
-  const std::string signature = key_.sign(archive_);
+  const std::string signature = sign(archive_);
   struct Case {
     Json answer;
     std::string text;
@@ -302,8 +310,114 @@ TEST_F(Update, ACheckFailsOnABadManifestOrStatus) {
   }
 }
 
+// A signature is bound to the version it was made for: the archive of another release, or one
+// signed in the legacy form, is never offered, and nothing is downloaded.
+TEST_F(Update, ASignatureThatNamesAnotherVersionOrIsLegacyIsRefused) {
+  const std::string for_offered = std::string("Reelwise ") + kOffered;
+  struct Case {
+    const char* name;
+    std::string signature;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the running version's release", sign(archive_, kRunning),
+       "the update's signature is for \"Reelwise " + std::string(kRunning) + "\", not for " +
+           for_offered},
+      {"a longer version", sign(archive_, std::string(kOffered) + "0"),
+       "the update's signature is for \"Reelwise " + std::string(kOffered) + "0\", not for " +
+           for_offered},
+      {"no version at all", key_.sign(archive_, "reelwise test release"),
+       "the update's signature is for \"reelwise test release\", not for " + for_offered},
+      {"the offered version written into another comment", encode([&] {
+         std::string file = decode(sign(archive_, kRunning));
+         file.replace(file.find(std::string("Reelwise ") + kRunning),
+                      std::string("Reelwise ").size() + std::string(kRunning).size(), for_offered);
+         return file;
+       }()),
+       "the update signature's trusted comment does not match its signature"},
+      {"the legacy form", key_.sign(archive_, for_offered, true), update::kLegacySignature},
+  };
+  const auto before = snapshot(prefix_.path());
+  for (const Case& test : cases) {
+    serve_manifest(manifest(kOffered, test.signature));
+    Updater updater(config());
+    auto record = updater.check();
+    ASSERT_FALSE(record) << test.name;
+    EXPECT_EQ(record.error(), test.text) << test.name;
+    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+  }
+  for (const Json& request : service_.requests()) {
+    EXPECT_EQ(request["path"], "/desktop/latest.json");
+  }
+}
+
+TEST_F(Update, AManifestThatNeverEndsOrOnlyDripsFailsWithMemoryStayingFlat) {
+  const std::string url = service_.url() + "/desktop/latest.json";
+  UpdaterConfig quick = config();
+  quick.check_time_limit = std::chrono::seconds(2);
+  Updater updater(quick);
+
+  serve({{"json", manifest(kOffered, sign(archive_))}, {"endless", true}});
+  Result<Json> record = Json();
+  const long growth_kb = peak_growth_kb([&] { record = updater.check(); });
+  ASSERT_FALSE(record);
+  EXPECT_EQ(record.error(), "the answer from " + url + " is larger than 1 MiB");
+  EXPECT_LT(growth_kb, 16 * 1024);
+
+  // A byte every 100 ms never stalls the transfer; the check's own time limit ends it.
+  serve({{"text", "{"}, {"endless", true}, {"dripMs", 100}});
+  record = updater.check();
+  ASSERT_FALSE(record);
+  EXPECT_TRUE(record.error().starts_with("error sending request for url (" + url +
+                                         "): Operation timed out"))
+      << record.error();
+}
+
+// The archive is counted as it arrives: past the size the manifest announces, or past 512 MiB
+// when it announces none, the download ends, its partial file is removed with the rest of the
+// install's work, and the app folder stays as it was.
+TEST_F(Update, AnArchivePastItsSizeFailsAsItDownloadsAndLeavesNothingBehind) {
+  const auto before = snapshot(prefix_.path());
+  const std::string url = service_.url() + "/update.tar.xz";
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> announced_in_manifest;
+    Json route;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an endless archive, 32 MiB announced by the manifest",
+       32 * 1024 * 1024,
+       {{"text", "x"}, {"endless", true}},
+       "the answer from " + url + " is larger than 32 MiB"},
+      {"an archive larger than the manifest says",
+       fs::file_size(archive_) - 1,
+       {{"file", archive_.string()}, {"contentLength", false}},
+       "the answer from " + url + " is larger than " + std::to_string(fs::file_size(archive_) - 1) +
+           " bytes"},
+      {"an archive announcing more than 512 MiB",
+       std::nullopt,
+       {{"text", "x"}, {"contentLength", false}, {"headers", {{"Content-Length", "536870913"}}}},
+       "the answer from " + url + " is larger than 512 MiB"},
+  };
+  for (const Case& test : cases) {
+    Json offered = manifest(kOffered, sign(archive_));
+    if (test.announced_in_manifest) {
+      offered["platforms"]["linux-x86_64-tar"]["size"] = *test.announced_in_manifest;
+    }
+    serve({{"json", offered}}, test.route);
+    Updater updater(config());
+    Result<Json> installed = Json();
+    const long growth_kb = peak_growth_kb([&] { installed = check_and_install(updater); });
+    ASSERT_FALSE(installed) << test.name;
+    EXPECT_EQ(installed.error(), test.text) << test.name;
+    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+    EXPECT_LT(growth_kb, 16 * 1024) << test.name;
+  }
+}
+
 TEST_F(Update, ACopyThatCannotUpdateItselfIsOfferedNothingAndAsksNothing) {
-  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  serve_manifest(manifest(kOffered, sign(archive_)));
   UpdaterConfig packaged = config();
   packaged.app_dir.reset();
   UpdaterConfig keyless = config();
@@ -317,7 +431,7 @@ TEST_F(Update, ACopyThatCannotUpdateItselfIsOfferedNothingAndAsksNothing) {
 }
 
 TEST_F(Update, ReleaseBuildsRefusePlainHttp) {
-  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  serve_manifest(manifest(kOffered, sign(archive_)));
   UpdaterConfig release = config();
   release.https_only = true;
   auto record = Updater(release).check();
@@ -369,7 +483,7 @@ class PageRecord : public EventSink {
 };
 
 TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
-  serve_manifest(manifest(kOffered, key_.sign(archive_)));
+  serve_manifest(manifest(kOffered, sign(archive_)));
   PageRecord page;
   update::UpdaterCalls calls(config(), page);
 

@@ -61,6 +61,10 @@ function answer(route, response) {
     return;
   }
   const body = bodyOf(route);
+  if (route.endless) {
+    sendEndless(body, route, response.writeHead(status, headers));
+    return;
+  }
   if (route.contentLength !== false) headers["Content-Length"] = String(body.size);
   response.writeHead(status, headers);
   if (route.stallAfter !== undefined) {
@@ -78,6 +82,25 @@ function answer(route, response) {
   const stream = body.open(Math.min(route.breakAfter, body.size));
   stream.on("data", (piece) => response.write(piece));
   stream.on("end", () => response.socket.end());
+}
+
+// Sends the body, then spaces without end until the client goes away: as fast as the client
+// takes them, or one every `dripMs` milliseconds, a slow drip that never stalls.
+function sendEndless(body, route, response) {
+  const filler = Buffer.alloc(route.dripMs ? 1 : 64 * 1024, " ");
+  const more = () => {
+    if (response.destroyed) return;
+    if (route.dripMs) {
+      response.write(filler);
+      setTimeout(more, route.dripMs);
+      return;
+    }
+    while (!response.destroyed && response.write(filler));
+    response.once("drain", more);
+  };
+  const stream = body.open(body.size);
+  stream.on("data", (piece) => response.write(piece));
+  stream.on("end", more);
 }
 
 const server = createServer((request, response) => {

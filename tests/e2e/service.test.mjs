@@ -231,6 +231,83 @@ describe("in one window", () => {
   });
 });
 
+describe("names of the user's", () => {
+  // Every word here is a marker: none may appear in anything the service records. The folders
+  // hold blanks, quotes, brackets and letters of other scripts; the output folder does not exist,
+  // so the engine names the whole output path in its error.
+  const MARKERS = ["Wombatmarker", "Ferien", "東京", "Okapimarker", "Jüri", "映像", "Quokkamarker", "Ärger", "Numbatmarker", "Ausgabe"];
+  let app;
+  let ui;
+  let home;
+  before(async () => {
+    await service.setRoutes(ACCEPT);
+    await writeFile(path.join(service.dir, "requests.jsonl"), "");
+    home = await mkdtemp(path.join(os.tmpdir(), "reelwise-names-"));
+    app = await start();
+    ui = helpers(app);
+    await ui.page("localStorage.setItem('prefs', JSON.stringify({ language: 'system', usageStats: true, errorReports: true }))");
+    await app.restart();
+    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+  });
+  after(async () => {
+    await app?.close();
+    await rm(home, { recursive: true, force: true });
+  });
+
+  test("reach the service neither in the row's report, the automatic reports nor any event", async () => {
+    const folder = path.join(home, "Wombatmarker Ferien 東京 [2024] 'alt' \"neu\"");
+    await mkdir(folder);
+    const good = makeVideo(path.join(folder, "Okapimarker «Jüri's» (1) 映像.mp4"), 1);
+    const broken = path.join(folder, "Quokkamarker Ärger [b] 'x'.mov");
+    await writeFile(broken, Buffer.alloc(4096, 7));
+    await app.setPicks([path.join(home, "Numbatmarker Ausgabe ü (fehlt)")]);
+    await ui.page("document.querySelector('.folder-change').click()");
+    await until(() => ui.page("return document.querySelector('.folder-name')?.textContent.includes('Numbatmarker')"), "the missing folder is chosen");
+
+    await app.invoke("test.drop", { paths: [good, broken] });
+    await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
+    await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+    await until(() => ui.page("return document.querySelectorAll('.status-failed').length === 2"), "both files fail", 60_000);
+    await until(async () => (await bodies("/api/desktop/feedback")).length === 2, "two automatic reports arrive");
+    const failed = async () => (await bodies("/api/desktop/event")).filter((event) => event.name === "conversion_failed");
+    await until(async () => (await failed()).length === 2, "two failure events arrive");
+    const failures = await failed();
+    const automatic = (await bodies("/api/desktop/feedback")).map((report) => report.message).sort();
+    assert.deepEqual(automatic, failures.map((event) => `Automatic error report: ${event.error}`).sort());
+    // The engine named the output path in the missing folder, and the broken source.
+    assert.ok(failures.some((event) => /^MP4 to MP4: <path>: No such file or directory$/.test(event.error)), JSON.stringify(failures));
+
+    // Each row's report, sent from the dialog, carries the error exactly as its automatic report did.
+    for (const row of [0, 1]) {
+      await ui.page(
+        "document.querySelectorAll('[role=option]')[arguments[0]].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))",
+        row,
+      );
+      await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
+      await ui.page("document.querySelector('.row-error .link-button').click()");
+      await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+      await (await app.driver.switchTo().activeElement()).sendKeys("My files do not convert.");
+      await ui.press("Send report", ".feedback-dialog");
+      await until(async () => (await ui.text(".feedback-dialog h2")) === "Report sent", "the row's report is sent");
+      await ui.press("Close", ".feedback-dialog");
+    }
+    const sentByRows = (await bodies("/api/desktop/feedback")).filter((report) => !report.automatic);
+    assert.deepEqual(
+      sentByRows.map((report) => report.system.split("\n").at(-1)).sort(),
+      failures.map((event) => `Error: ${event.error}`).sort(),
+    );
+
+    const recorded = await service.requests();
+    assert.ok(recorded.length >= 6, "start-up events, two failures, two automatic and two row reports");
+    for (const { body } of recorded) {
+      const texts = [body, JSON.stringify(JSON.parse(body))];
+      for (const word of [...MARKERS, path.basename(home)]) {
+        assert.ok(!texts.some((text) => text.includes(word)), `${word} reached the service: ${body}`);
+      }
+    }
+  });
+});
+
 describe("with usage statistics off", () => {
   test("nothing at all reaches the service and the first start stays unrecorded", async () => {
     // The first start is refused, so it is not remembered before the switch goes off.

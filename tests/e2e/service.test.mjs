@@ -213,6 +213,41 @@ describe("in one window", () => {
     await ui.press("Done", ".preferences-dialog");
   });
 
+  test("the engine line follows the language, while the system details stay in English", async () => {
+    const choose = (language) =>
+      ui.page(
+        `const select = document.querySelector('#preferences-language');
+         select.value = arguments[0];
+         select.dispatchEvent(new Event('change', { bubbles: true }));`,
+        language,
+      );
+    const engineLine = () => ui.text(".preferences-dialog dt + dd + dt + dd div");
+    await ui.press("Settings", ".toolbar");
+    await ui.press("About", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
+    await ui.press("General", ".preferences-dialog");
+    await choose("fr");
+    await until(async () => (await ui.text("#preferences-title")) === "Réglages", "the dialog is in French");
+    await ui.press("À propos", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installé sur cet ordinateur)");
+    await ui.press("Terminé", ".preferences-dialog");
+
+    await ui.press("Commentaires", ".toolbar");
+    await ui.press("Voir ce qui est envoyé", ".feedback-dialog");
+    assert.match(
+      await ui.text(".feedback-system"),
+      /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: fr$/,
+    );
+    await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+
+    await ui.press("Réglages", ".toolbar");
+    await choose("system");
+    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await ui.press("About", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
+    await ui.press("Done", ".preferences-dialog");
+  });
+
   test("the engine update link installs the newer engine from the service", async () => {
     await serveEngine(service, "7.0-e2e");
     const installed = await app.invoke("install_ffmpeg");

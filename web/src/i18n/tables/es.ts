@@ -252,6 +252,7 @@ export const es: Table = {
   "Close": "Cerrar",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "No se pudo conectar con {host}. Comprueba tu conexión a internet y vuelve a intentarlo.",
+  "{host} did not answer. Try again later.": "{host} no respondió. Inténtalo más tarde.",
   "Hide": "Ocultar",
   "Include app and system details": "Incluir datos de la app y del sistema",
   "No files and no file names are sent.": "No se envía ningún archivo ni nombre de archivo.",

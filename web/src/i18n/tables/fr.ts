@@ -255,6 +255,7 @@ export const fr: Table = {
   "Close": "Fermer",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Impossible de joindre {host}. Vérifiez votre connexion Internet et réessayez.",
+  "{host} did not answer. Try again later.": "{host} n’a pas répondu. Réessayez plus tard.",
   "Hide": "Masquer",
   "Include app and system details": "Inclure les détails de l’application et du système",
   "No files and no file names are sent.": "Aucun fichier ni nom de fichier n’est envoyé.",

@@ -247,6 +247,7 @@ export const hi: Table = {
   "Close": "बंद करें",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "{host} से कनेक्ट नहीं हो सका। अपना इंटरनेट कनेक्शन जांचें और फिर से कोशिश करें।",
+  "{host} did not answer. Try again later.": "{host} से कोई जवाब नहीं मिला। बाद में फिर से कोशिश करें।",
   "Hide": "छिपाएं",
   "Include app and system details": "ऐप और सिस्टम की जानकारी शामिल करें",
   "No files and no file names are sent.": "कोई फ़ाइल या फ़ाइल का नाम नहीं भेजा जाता।",

@@ -253,6 +253,7 @@ export const id: Table = {
   "Close": "Tutup",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Tidak dapat menjangkau {host}. Periksa koneksi internet Anda, lalu coba lagi.",
+  "{host} did not answer. Try again later.": "{host} tidak menjawab. Coba lagi nanti.",
   "Hide": "Sembunyikan",
   "Include app and system details": "Sertakan detail aplikasi dan sistem",
   "No files and no file names are sent.": "Tidak ada file maupun nama file yang dikirim.",

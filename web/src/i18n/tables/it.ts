@@ -252,6 +252,7 @@ export const it: Table = {
   "Close": "Chiudi",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Impossibile raggiungere {host}. Controlla la connessione a Internet e riprova.",
+  "{host} did not answer. Try again later.": "{host} non ha risposto. Riprova più tardi.",
   "Hide": "Nascondi",
   "Include app and system details": "Includi i dettagli dell’app e del sistema",
   "No files and no file names are sent.": "Non vengono inviati file né nomi di file.",

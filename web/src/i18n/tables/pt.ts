@@ -251,6 +251,7 @@ export const pt: Table = {
   "Close": "Fechar",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Não foi possível acessar {host}. Verifique sua conexão com a internet e tente novamente.",
+  "{host} did not answer. Try again later.": "{host} não respondeu. Tente novamente mais tarde.",
   "Hide": "Ocultar",
   "Include app and system details": "Incluir detalhes do app e do sistema",
   "No files and no file names are sent.": "Nenhum arquivo nem nome de arquivo é enviado.",

@@ -248,6 +248,7 @@ export const sv: Table = {
   "Close": "Stäng",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Det gick inte att nå {host}. Kontrollera internetanslutningen och försök igen.",
+  "{host} did not answer. Try again later.": "{host} svarade inte. Försök igen senare.",
   "Hide": "Dölj",
   "Include app and system details": "Inkludera app- och systemuppgifter",
   "No files and no file names are sent.": "Inga filer och inga filnamn skickas.",

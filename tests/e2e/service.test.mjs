@@ -280,7 +280,8 @@ describe("names of the user's", () => {
     home = await mkdtemp(path.join(os.tmpdir(), "reelwise-names-"));
     app = await start();
     ui = helpers(app);
-    await ui.page("localStorage.setItem('prefs', JSON.stringify({ language: 'system', usageStats: true, errorReports: true }))");
+    // A stored language that is not offered ("de") is taken as the computer's.
+    await ui.page("localStorage.setItem('prefs', JSON.stringify({ language: 'de', usageStats: true, errorReports: true }))");
     await app.restart();
     await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
   });
@@ -331,6 +332,13 @@ describe("names of the user's", () => {
       sentByRows.map((report) => report.system.split("\n").at(-1)).sort(),
       failures.map((event) => `Error: ${event.error}`).sort(),
     );
+
+    await ui.press("Settings", ".toolbar");
+    assert.match(
+      await ui.page("return document.querySelector('#preferences-language').selectedOptions[0]?.textContent ?? ''"),
+      /^Same as this computer \(/,
+    );
+    await ui.press("Done", ".preferences-dialog");
 
     const recorded = await service.requests();
     assert.ok(recorded.length >= 6, "start-up events, two failures, two automatic and two row reports");

@@ -241,6 +241,41 @@ describe("in one window", () => {
     await ui.press("Done", ".preferences-dialog");
   });
 
+  test("the engine line follows the language, while the system details stay in English", async () => {
+    const choose = (language) =>
+      ui.page(
+        `const select = document.querySelector('#preferences-language');
+         select.value = arguments[0];
+         select.dispatchEvent(new Event('change', { bubbles: true }));`,
+        language,
+      );
+    const engineLine = () => ui.text(".preferences-dialog dt + dd + dt + dd div");
+    await ui.press("Settings", ".toolbar");
+    await ui.press("About", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
+    await ui.press("General", ".preferences-dialog");
+    await choose("fr");
+    await until(async () => (await ui.text("#preferences-title")) === "Réglages", "the dialog is in French");
+    await ui.press("À propos", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installé sur cet ordinateur)");
+    await ui.press("Terminé", ".preferences-dialog");
+
+    await ui.press("Commentaires", ".toolbar");
+    await ui.press("Voir ce qui est envoyé", ".feedback-dialog");
+    assert.match(
+      await ui.text(".feedback-system"),
+      /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: fr$/,
+    );
+    await ui.page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+
+    await ui.press("Réglages", ".toolbar");
+    await choose("system");
+    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await ui.press("About", ".preferences-dialog");
+    assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
+    await ui.press("Done", ".preferences-dialog");
+  });
+
   test("the engine update link installs the newer engine from the service", async () => {
     await serveEngine(service, "7.0-e2e");
     const installed = await app.invoke("install_ffmpeg");
@@ -256,6 +291,91 @@ describe("in one window", () => {
     await until(async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e", "the new engine is recorded", 60_000);
     assert.equal(await ui.text(".engine-update"), null);
     assert.equal((await app.invoke("ffmpeg_status")).json, JSON.stringify({ source: "app", version: "7.1-e2e" }));
+  });
+});
+
+describe("names of the user's", () => {
+  // Every word here is a marker: none may appear in anything the service records. The folders
+  // hold blanks, quotes, brackets and letters of other scripts; the output folder does not exist,
+  // so the engine names the whole output path in its error.
+  const MARKERS = ["Wombatmarker", "Ferien", "東京", "Okapimarker", "Jüri", "映像", "Quokkamarker", "Ärger", "Numbatmarker", "Ausgabe"];
+  let app;
+  let ui;
+  let home;
+  before(async () => {
+    await service.setRoutes(ACCEPT);
+    await writeFile(path.join(service.dir, "requests.jsonl"), "");
+    home = await mkdtemp(path.join(os.tmpdir(), "reelwise-names-"));
+    app = await start();
+    ui = helpers(app);
+    // A stored language that is not offered ("de") is taken as the computer's.
+    await ui.page("localStorage.setItem('prefs', JSON.stringify({ language: 'de', usageStats: true, errorReports: true }))");
+    await app.restart();
+    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+  });
+  after(async () => {
+    await app?.close();
+    await rm(home, { recursive: true, force: true });
+  });
+
+  test("reach the service neither in the row's report, the automatic reports nor any event", async () => {
+    const folder = path.join(home, "Wombatmarker Ferien 東京 [2024] 'alt' \"neu\"");
+    await mkdir(folder);
+    const good = makeVideo(path.join(folder, "Okapimarker «Jüri's» (1) 映像.mp4"), 1);
+    const broken = path.join(folder, "Quokkamarker Ärger [b] 'x'.mov");
+    await writeFile(broken, Buffer.alloc(4096, 7));
+    await app.setPicks([path.join(home, "Numbatmarker Ausgabe ü (fehlt)")]);
+    await ui.page("document.querySelector('.folder-change').click()");
+    await until(() => ui.page("return document.querySelector('.folder-name')?.textContent.includes('Numbatmarker')"), "the missing folder is chosen");
+
+    await app.invoke("test.drop", { paths: [good, broken] });
+    await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
+    await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+    await until(() => ui.page("return document.querySelectorAll('.status-failed').length === 2"), "both files fail", 60_000);
+    await until(async () => (await bodies("/api/desktop/feedback")).length === 2, "two automatic reports arrive");
+    const failed = async () => (await bodies("/api/desktop/event")).filter((event) => event.name === "conversion_failed");
+    await until(async () => (await failed()).length === 2, "two failure events arrive");
+    const failures = await failed();
+    const automatic = (await bodies("/api/desktop/feedback")).map((report) => report.message).sort();
+    assert.deepEqual(automatic, failures.map((event) => `Automatic error report: ${event.error}`).sort());
+    // The engine named the output path in the missing folder, and the broken source.
+    assert.ok(failures.some((event) => /^MP4 to MP4: <path>: No such file or directory$/.test(event.error)), JSON.stringify(failures));
+
+    // Each row's report, sent from the dialog, carries the error exactly as its automatic report did.
+    for (const row of [0, 1]) {
+      await ui.page(
+        "document.querySelectorAll('[role=option]')[arguments[0]].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))",
+        row,
+      );
+      await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
+      await ui.page("document.querySelector('.row-error .link-button').click()");
+      await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+      await (await app.driver.switchTo().activeElement()).sendKeys("My files do not convert.");
+      await ui.press("Send report", ".feedback-dialog");
+      await until(async () => (await ui.text(".feedback-dialog h2")) === "Report sent", "the row's report is sent");
+      await ui.press("Close", ".feedback-dialog");
+    }
+    const sentByRows = (await bodies("/api/desktop/feedback")).filter((report) => !report.automatic);
+    assert.deepEqual(
+      sentByRows.map((report) => report.system.split("\n").at(-1)).sort(),
+      failures.map((event) => `Error: ${event.error}`).sort(),
+    );
+
+    await ui.press("Settings", ".toolbar");
+    assert.match(
+      await ui.page("return document.querySelector('#preferences-language').selectedOptions[0]?.textContent ?? ''"),
+      /^Same as this computer \(/,
+    );
+    await ui.press("Done", ".preferences-dialog");
+
+    const recorded = await service.requests();
+    assert.ok(recorded.length >= 6, "start-up events, two failures, two automatic and two row reports");
+    for (const { body } of recorded) {
+      const texts = [body, JSON.stringify(JSON.parse(body))];
+      for (const word of [...MARKERS, path.basename(home)]) {
+        assert.ok(!texts.some((text) => text.includes(word)), `${word} reached the service: ${body}`);
+      }
+    }
   });
 });
 

@@ -49,6 +49,11 @@ test("a damaged download is worded for people and can be tried again", async () 
   await until(async () => (await text(".setup-error")) !== null, "the install fails", 60_000);
   assert.equal(await text(".setup-error"), "The download was damaged. Try again.");
   assert.equal(await text(".setup-button"), "Try again");
+  const gap = await page(
+    `const button = document.querySelector('.setup-button').getBoundingClientRect();
+     return document.querySelector('.setup-error').getBoundingClientRect().top - button.bottom;`,
+  );
+  assert.equal(gap, 12, "the error sits 12 px below the button");
 });
 
 test("a file dropped meanwhile is probed once the install succeeds and the converter shows", async () => {

@@ -24,6 +24,7 @@ import type { TextStore } from "../text-store";
 import { createAppReporting } from "../service/app-reporting";
 import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
 import { systemDetails } from "../service/system-details";
+import type { EngineSource } from "./engine-line";
 import { createItemFeed, type ItemFeed } from "./item-feed";
 import { keyAction, keysGoElsewhere } from "./keys";
 import { platformOf } from "./platform";
@@ -47,9 +48,10 @@ export interface Links {
 
 export interface WindowState {
   engine: EngineState;
-  // The version of an engine the program installed itself; null for one found on the computer.
+  // Where the engine in use came from (null until known) and, for one the program installed
+  // itself, its version; the line naming it is made where it is shown (engine-line.ts).
+  engineSource: EngineSource | null;
   engineVersion: string | null;
-  engineDescription: string;
   appVersion: string;
   prefs: Prefs;
   language: LanguageCode;
@@ -121,7 +123,7 @@ export function createAppWindow(shell: Shell): AppWindow {
   const state = createStore<WindowState>({
     engine: "checking",
     engineVersion: null,
-    engineDescription: "",
+    engineSource: null,
     appVersion: "",
     prefs,
     language,
@@ -192,9 +194,7 @@ export function createAppWindow(shell: Shell): AppWindow {
       return;
     }
     const engineVersion = answer.source === "app" ? answer.version : null;
-    const engineDescription =
-      answer.source === "app" ? `FFmpeg ${answer.version ?? "?"}` : t("FFmpeg (installed on this computer)");
-    patch({ engineVersion, engineDescription });
+    patch({ engineSource: answer.source, engineVersion });
     engineReady();
   }
 
@@ -211,7 +211,7 @@ export function createAppWindow(shell: Shell): AppWindow {
 
   async function installEngine(onProgress: (progress: InstallProgress) => void): Promise<void> {
     const version = await shell.installFfmpeg(onProgress);
-    patch({ engineVersion: version, engineDescription: `FFmpeg ${version}` });
+    patch({ engineSource: "app", engineVersion: version });
     engineReady();
   }
 

@@ -35,6 +35,24 @@ export interface RunRequest {
 /** Codec keys encoded as 4:2:0, the form every player takes. */
 const YUV420_CODECS: readonly string[] = ["h264", "hevc", "vp9", "av1"];
 
+/**
+ * Codec keys whose pictures are stored with colour at half width (and for 4:2:0 also half height)
+ * and so need even sides: most of their encoders refuse an odd side ("height not divisible by 2"),
+ * and the others would blur the last row. FFV1 keeps every size as it is.
+ */
+const EVEN_SIDED_CODECS: readonly string[] = [
+  ...YUV420_CODECS,
+  "prores",
+  "mpeg4",
+  "mpeg2video",
+  "wmv2",
+  "libtheora",
+];
+
+// Drops the last column and the last row of a picture whose side is odd (720×405 becomes 720×404),
+// before any scaling, so the shape stays as close to the source's as whole pixels allow.
+const EVEN_SIDES = "crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0";
+
 /** Containers of the MP4 family: HEVC gets the hvc1 tag, the index moves to the front. */
 const MP4_FAMILY: readonly string[] = ["mp4", "mov", "m4v"];
 
@@ -107,6 +125,7 @@ function videoArgs({ target, video, sound }: VideoOutput): string[] {
   if (video.copy) return ["-c:v", "copy", ...soundPart];
   const { codec, encoder, height, fps } = video;
   const filters = [
+    ...(EVEN_SIDED_CODECS.includes(codec) ? [EVEN_SIDES] : []),
     ...(height > 0 ? [`scale=-2:'min(${decimal(height)},ih)'`] : []),
     ...(fps > 0 ? [`fps=${decimal(fps)}`] : []),
   ];

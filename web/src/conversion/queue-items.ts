@@ -18,8 +18,9 @@ export interface QueueItem {
   state: ItemState;
   // 0 to 100, fractional while running.
   pct: number;
-  // Only after a failure.
+  // Only after a failure: the error as shown, and its scrubbed form, the one that reports carry.
   error?: string;
+  report?: string;
   // Only when done.
   output?: string;
   outSize?: number;

@@ -244,7 +244,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, overTarget: __, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
+    changeItem(id, ({ error: _, report: __, overTarget: ___, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
     try {
       await finishItem(item, target, run, await attempt(item, target, run.plan, run));
     } finally {
@@ -277,11 +277,11 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       case "failed": {
         if (ended.output !== null) discardOutput(host, ended.output);
         const error = ended.message;
-        changeItem(id, (current) => ({ ...current, state: "failed", pct: 0, error }));
         const output = ended.output ?? undefined;
-        const scrubbed = scrubError({ ...item, error, output }, target);
-        reporting.usageEvent("conversion_failed", detail, scrubbed);
-        reporting.errorReport(scrubbed);
+        const report = scrubError({ ...item, error, output }, target);
+        changeItem(id, (current) => ({ ...current, state: "failed", pct: 0, error, report }));
+        reporting.usageEvent("conversion_failed", detail, report);
+        reporting.errorReport(report);
       }
     }
   }

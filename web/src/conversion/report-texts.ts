@@ -1,5 +1,7 @@
 // The two texts that describe a conversion to the maker: the short detail text of usage events
-// and the scrubbed error, the only form in which a conversion error leaves the computer.
+// and the scrubbed error, the only form in which a conversion error leaves the computer. The
+// scrubbed error is made once, when the item fails, and both the automatic report and the row's
+// "Report this problem" carry that same text.
 import { fileNameOf } from "./formats";
 
 export interface ErrorSource {
@@ -11,41 +13,62 @@ export interface ErrorSource {
   output?: string;
 }
 
-// A target extension, an output summary (its `ext` and expected `fileName`), or a refusal or
-// nothing, shown as "?".
-export type ReportTarget = string | null | { ext: string; fileName?: string } | { reason: string };
+// A target extension, an output summary, or a refusal or nothing, shown as "?".
+export type ReportTarget = string | null | { ext: string } | { reason: string };
 
-// An optional drive letter, then a stretch that starts with a separator and holds another one,
-// without white space, quotes, colons or commas.
-const pathLike = /(?:[A-Za-z]:)?[/\\][^\s'":,/\\]*[/\\][^\s'":,]*/g;
-
-// The output is named after the source, so its path and name give the file away as much as the
-// source's own do. A folder with a blank in its name ("My Videos") would otherwise leave the
-// output's name behind the generic path rule, which stops at the blank.
 export function scrubError(item: ErrorSource, target: ReportTarget): string {
-  const outputName = item.output !== undefined ? fileNameOf(item.output) : expectedName(target);
   const known: [string, string][] = [
     [item.path, "<file>"],
     [item.output ?? "", "<path>"],
     [item.name, "<file>"],
-    [outputName, "<file>"],
+    [item.output !== undefined ? fileNameOf(item.output) : "", "<file>"],
   ];
   let message = item.error ?? "";
   for (const [text, mark] of known) if (text !== "") message = message.split(text).join(mark);
-  message = message.replace(pathLike, "<path>");
-  return `${item.from.toUpperCase()} to ${targetExt(target).toUpperCase()}: ${message}`;
+  return `${item.from.toUpperCase()} to ${targetExt(target).toUpperCase()}: ${scrubPaths(message)}`;
+}
+
+// A path begins at a separator (after an optional drive letter and its colon) that does not
+// continue a word or a number, so "kb/s", "N/A" and "out#0/mp4" stay, and that is followed by
+// something other than a blank or another separator.
+const pathStart = /(?<![\p{L}\p{M}\p{N}_.#@-])(?:[A-Za-z]:)?[/\\]+(?=[^\s/\\])/gu;
+
+// Where a path may end: a colon before a blank or the end of the line, the way the engine puts a
+// reason after a path, a closing quote, or a full stop that ends the line.
+const pathClose = /['"]?:(?=\s|$)|['"](?=[\s,;.)\]]|$)|\.$/u;
+
+// A dot before a letter or digit, as before a file's extension.
+const extensionDot = /\.[\p{L}\p{N}]/gu;
+
+// Every path becomes "<path>", whatever its folder and file names hold: blanks, quotes, brackets,
+// colons, letters of any script. A path runs to the last separator of its line, so nothing in its
+// folders can end it early, and on through the last dot before a letter or digit, so nothing in
+// its file name can either; then to the first place where it may end, or the end of the line.
+// Reading too much is safe; leaving a name behind is not.
+export function scrubPaths(message: string): string {
+  const starts = new RegExp(pathStart);
+  const pieces: string[] = [];
+  let done = 0;
+  for (let found = starts.exec(message); found !== null; found = starts.exec(message)) {
+    const end = found.index + pathLength(message.slice(found.index).split(/[\r\n]/, 1)[0]);
+    pieces.push(message.slice(done, found.index), "<path>");
+    done = starts.lastIndex = end;
+  }
+  return pieces.join("") + message.slice(done);
+}
+
+// The length of the path that begins `line`.
+function pathLength(line: string): number {
+  const lastPart = Math.max(line.lastIndexOf("/"), line.lastIndexOf("\\")) + 1;
+  const named = lastPart + ([...line.slice(lastPart).matchAll(extensionDot)].at(-1)?.index ?? 0);
+  const close = pathClose.exec(line.slice(named));
+  return close === null ? line.length : named + close.index;
 }
 
 function targetExt(target: ReportTarget): string {
   if (typeof target === "string") return target;
   if (target !== null && "ext" in target) return target.ext;
   return "?";
-}
-
-function expectedName(target: ReportTarget): string {
-  return target !== null && typeof target === "object" && "fileName" in target
-    ? (target.fileName ?? "")
-    : "";
 }
 
 // For example "mp4>webm convert".

@@ -238,6 +238,7 @@ export const KEYS = [
   "Cancel",
   "Close",
   "Couldn't reach {host}. Check your internet connection and try again.",
+  "{host} did not answer. Try again later.",
   "Hide",
   "Include app and system details",
   "No files and no file names are sent.",

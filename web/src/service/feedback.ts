@@ -1,4 +1,5 @@
 // Feedback to the maker: the request body, and what each answer of the service means.
+import { errorText } from "../conversion/run";
 import type { ApiAnswer, ServicePath } from "../host/service";
 import { serviceHost } from "../i18n/host";
 import { mark, t } from "../i18n/translate";
@@ -17,8 +18,16 @@ export interface Feedback {
   automatic?: boolean;
 }
 
-/** The shortest message the service accepts, counted without surrounding blanks. */
+/** The shortest message the service accepts, in characters without surrounding blanks. */
 export const MIN_MESSAGE = 10;
+
+// Characters as a person counts them: an emoji, a flag or a letter with its accents is one,
+// however many UTF-16 units or code points it takes.
+const characters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
+
+// The relay's text when the service took the request and then sent nothing back for the whole
+// stall time of the HTTP client: the network works, the service hangs.
+const STALLED = /Operation too slow/;
 
 export const MAX_MESSAGE = 5000;
 
@@ -52,7 +61,13 @@ export function feedbackBody(feedback: Feedback): Record<string, unknown> {
 
 /** Whether the message is long enough to send. */
 export function canSend(message: string): boolean {
-  return message.trim().length >= MIN_MESSAGE;
+  return characterCount(message.trim()) >= MIN_MESSAGE;
+}
+
+export function characterCount(text: string): number {
+  let count = 0;
+  for (const _ of characters.segment(text)) count += 1;
+  return count;
 }
 
 /**
@@ -63,8 +78,8 @@ export async function sendFeedback(post: Post, feedback: Feedback): Promise<void
   let answer: ApiAnswer;
   try {
     answer = await post("/api/desktop/feedback", feedbackBody(feedback));
-  } catch {
-    throw new Error(feedbackFailure(null));
+  } catch (error) {
+    throw new Error(STALLED.test(errorText(error)) ? noAnswerFailure() : feedbackFailure(null));
   }
   if (answer.status !== 200) throw new Error(feedbackFailure(answer.status));
 }
@@ -81,6 +96,10 @@ export function feedbackFailure(status: number | null): string {
     default:
       return t("Sending failed (HTTP {status}). Try again later.", { status });
   }
+}
+
+function noAnswerFailure(): string {
+  return t("{host} did not answer. Try again later.", { host: serviceHost() });
 }
 
 /** The thank-you line after sending, naming the address replies go to when one was given. */

@@ -1,13 +1,13 @@
 // The system details that may go with feedback and go with every automatic error report. They
-// are written for the maker, so they are never translated.
+// are written for the maker, so they are never translated, whatever language the window speaks.
+import { engineLine, type EngineFacts } from "../app/engine-line";
 import type { HardwareEncoders } from "../conversion/encoders";
 import type { Platform } from "../conversion/encoders";
 
-export interface DetailsSource {
+export interface DetailsSource extends EngineFacts {
   appVersion: string;
   platform: Platform;
   userAgent: string;
-  engineDescription: string;
   encoders: HardwareEncoders;
   // The mode label of the conversion settings: "convert", "compress" or "advanced".
   mode: string;
@@ -20,7 +20,7 @@ export function systemDetails(source: DetailsSource, error?: string): string {
   const lines = [
     `Reelwise ${source.appVersion || "?"}`,
     `System: ${source.platform}, ${insideParentheses(source.userAgent)}`,
-    source.engineDescription,
+    engineLine(source, (english) => english),
     `Hardware encoders: ${found.length > 0 ? found.join(", ") : "none"}`,
     `Mode: ${source.mode}, language: ${source.language}`,
   ];

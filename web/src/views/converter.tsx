@@ -7,7 +7,6 @@ import { createSummaries, type SummaryOf } from "../app/summaries";
 import type { ItemFeed } from "../app/item-feed";
 import type { AppWindow, WindowState } from "../app/window";
 import { pendingItems, skipNotice, type QueueItem } from "../conversion/queue-items";
-import { scrubError } from "../conversion/report-texts";
 import { planFormats } from "../conversion/settings";
 import { DetailsPanel } from "./details-panel";
 import { FeedbackDialog } from "./dialogs/feedback-dialog";
@@ -31,7 +30,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   const shown = shownItem(items, selection);
   const kinds = useMemo(() => new Set(items.map((item) => item.kind)), [items]);
   const controls = toolbarState({ busy: converting, selected: selection.size, done, pending });
-  const report = (item: QueueItem) => win.openFeedback("bug_report", scrubError(item, summaryOf(item)));
+  const report = (item: QueueItem) => win.openFeedback("bug_report", item.report);
 
   // While a dialog is open, everything under it is inert: out of reach of the pointer, the
   // keyboard and assistive technology.

@@ -1,5 +1,6 @@
 // What the shown file becomes: its output name and folder, the summary's rows, and its size,
 // reached, expected or aimed at.
+import { shownName } from "../app/shown-name";
 import type { QueueItem } from "../conversion/queue-items";
 import { fileNameOf } from "../conversion/formats";
 import { sizeChangeText, sizeText } from "../conversion/size-text";
@@ -21,7 +22,7 @@ export function DetailsPanel({ item, summary, selected, onReveal }: DetailsProps
       <div class="details-header">
         <span class="details-title">{t("Result")}</span>
         <span class="details-for muted" title={item.name}>
-          {t("for {name}", { name: item.name })}
+          {t("for {name}", { name: shownName(item.name) })}
         </span>
         <span class="details-note muted">{selectionNote(selected)}</span>
       </div>
@@ -51,7 +52,7 @@ function Outcome({ item, summary }: { item: QueueItem; summary: OutputSummary })
   return (
     <div class="details-outcome">
       <p class="details-name selectable" title={item.output ?? summary.fileName}>
-        {name}
+        {shownName(name)}
       </p>
       <p class="details-folder muted">
         {summary.folder === null ? t("next to the original") : t("in {folder}", { folder: summary.folder })}

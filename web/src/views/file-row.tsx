@@ -4,6 +4,7 @@
 // the row (see the list).
 import { memo } from "preact/compat";
 import type { ItemFeed } from "../app/item-feed";
+import { shownName } from "../app/shown-name";
 import { rowTooltip, statusOf } from "../app/status";
 import type { SummaryOf } from "../app/summaries";
 import type { QueueItem } from "../conversion/queue-items";
@@ -70,7 +71,7 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
           <span class="muted">
             <Icon name={item.kind} />
           </span>
-          <span class="name-text">{item.name}</span>
+          <span class="name-text">{shownName(item.name)}</span>
         </span>
         <span class="cell-number muted">{duration}</span>
         <span class="cell-number muted">{sizeText(item.probe?.size ?? 0)}</span>

@@ -1,8 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from "vitest";
+import { engineLine } from "../../src/app/engine-line";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
 import { applyLanguage } from "../../src/i18n/current";
 import { serviceHost, setServiceHost } from "../../src/i18n/host";
+import { t } from "../../src/i18n/translate";
 import { probeJson, type Scripter } from "../conversion/scripted-host";
 import { fakeShell } from "./fake-shell";
 
@@ -32,7 +34,7 @@ describe("start-up", () => {
     await win.start();
     await settle();
     const state = win.state.get();
-    expect([state.engine, state.engineVersion, state.engineDescription]).toEqual([engine, version, description]);
+    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([engine, version, description]);
     expect(state.appVersion).toBe("2026.1215.930");
     expect(fake.posts.filter(({ body }) => body.name === "open")).toHaveLength(1);
   });
@@ -65,7 +67,7 @@ describe("without an engine", () => {
     await win.installEngine(({ received }) => progress.push(received));
     await settle();
     const state = win.state.get();
-    expect([state.engine, state.engineVersion, state.engineDescription]).toEqual(["ready", "7.1", "FFmpeg 7.1"]);
+    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual(["ready", "7.1", "FFmpeg 7.1"]);
     expect(progress).toEqual([5]);
     expect(win.queue.store.get().items[0].probe?.duration).toBe(10);
   });

@@ -55,11 +55,14 @@ function middle(list: string[]): string[] {
 
 const words = (text: string) => text.split(" ");
 
+// The filter that makes odd sides even, first in every encoded video's chain but FFV1's.
+const EVEN = "crop=trunc(iw/2)*2:trunc(ih/2)*2:0:0";
+
 describe("worked argument lists", () => {
   it("a video to WebM with the automatic codec", () => {
     expect(args({ from: "mov", to: "webm", duration: 10 })).toEqual([
       ...START,
-      ...words("-i IN -c:v libvpx-vp9 -crf 31 -b:v 0 -row-mt 1 -pix_fmt yuv420p"),
+      ...words(`-i IN -c:v libvpx-vp9 -crf 31 -b:v 0 -row-mt 1 -vf ${EVEN} -pix_fmt yuv420p`),
       ...words("-c:a libopus -b:a 192k OUT"),
     ]);
   });
@@ -73,7 +76,8 @@ describe("worked argument lists", () => {
     });
     expect(list).toEqual([
       ...START,
-      ...words("-i IN -c:v h264_nvenc -b:v 1578k -maxrate 2367k -bufsize 3156k -pix_fmt yuv420p"),
+      ...words("-i IN -c:v h264_nvenc -b:v 1578k -maxrate 2367k -bufsize 3156k"),
+      ...words(`-vf ${EVEN} -pix_fmt yuv420p`),
       ...words("-c:a aac -b:a 128k -movflags +faststart OUT"),
     ]);
   });
@@ -87,7 +91,7 @@ describe("worked argument lists", () => {
       top: { hardware: false },
     });
     expect(middle(list)).toEqual([
-      ...words("-c:v libx265 -preset medium -crf 28 -vf scale=-2:'min(720,ih)',fps=30"),
+      ...words(`-c:v libx265 -preset medium -crf 28 -vf ${EVEN},scale=-2:'min(720,ih)',fps=30`),
       ...words("-pix_fmt yuv420p -tag:v hvc1 -c:a aac -b:a 192k -movflags +faststart"),
     ]);
   });
@@ -215,24 +219,24 @@ describe("sound", () => {
 
 describe("video", () => {
   it.each([
-    ["vob", "auto", "-c:v mpeg2video -q:v 4 -c:a ac3 -b:a 192k -ac 2"],
-    ["avi", "auto", "-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 192k"],
-    ["wmv", "auto", "-c:v wmv2 -q:v 4 -c:a wmav2 -b:a 192k -ac 2"],
-    ["ogv", "auto", "-c:v libtheora -q:v 7 -c:a libvorbis -b:a 192k -ac 2 -ar 48000"],
-    ["mxf", "auto", "-c:v mpeg2video -q:v 4 -c:a pcm_s16le -ar 48000"],
-    ["mkv", "auto", "-c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],
-    ["mkv", "hevc", "-c:v libx265 -preset medium -crf 23 -pix_fmt yuv420p -c:a aac -b:a 192k"],
+    ["vob", "auto", `-c:v mpeg2video -q:v 4 -vf ${EVEN} -c:a ac3 -b:a 192k -ac 2`],
+    ["avi", "auto", `-c:v mpeg4 -q:v 4 -vf ${EVEN} -c:a libmp3lame -b:a 192k`],
+    ["wmv", "auto", `-c:v wmv2 -q:v 4 -vf ${EVEN} -c:a wmav2 -b:a 192k -ac 2`],
+    ["ogv", "auto", `-c:v libtheora -q:v 7 -vf ${EVEN} -c:a libvorbis -b:a 192k -ac 2 -ar 48000`],
+    ["mxf", "auto", `-c:v mpeg2video -q:v 4 -vf ${EVEN} -c:a pcm_s16le -ar 48000`],
+    ["mkv", "auto", `-c:v libx264 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
+    ["mkv", "hevc", `-c:v libx265 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
     [
       "mov",
       "hevc",
-      "-c:v libx265 -preset medium -crf 23 -pix_fmt yuv420p -tag:v hvc1 -c:a aac -b:a 192k " +
+      `-c:v libx265 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -tag:v hvc1 -c:a aac -b:a 192k ` +
         "-movflags +faststart",
     ],
-    ["mkv", "av1", "-c:v libsvtav1 -crf 31 -preset 8 -pix_fmt yuv420p -c:a aac -b:a 192k"],
+    ["mkv", "av1", `-c:v libsvtav1 -crf 31 -preset 8 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
     [
       "mov",
       "prores",
-      "-c:v prores_ks -profile:v 2 -vendor apl0 -pix_fmt yuv422p10le -c:a aac -b:a 192k " +
+      `-c:v prores_ks -profile:v 2 -vendor apl0 -vf ${EVEN} -pix_fmt yuv422p10le -c:a aac -b:a 192k ` +
         "-movflags +faststart",
     ],
     ["mkv", "ffv1", "-c:v ffv1 -level 3 -c:a aac -b:a 192k"],
@@ -253,7 +257,7 @@ describe("video", () => {
     const request = { to: "mkv", duration: 60 };
     const prores = args({ ...request, video: { codec: "prores", rate: "size", crf: 19 } });
     expect(middle(prores)).toEqual(
-      words("-c:v prores_ks -profile:v 3 -vendor apl0 -pix_fmt yuv422p10le -c:a aac -b:a 192k"),
+      words(`-c:v prores_ks -profile:v 3 -vendor apl0 -vf ${EVEN} -pix_fmt yuv422p10le -c:a aac -b:a 192k`),
     );
     const ffv1 = args({ ...request, video: { codec: "ffv1", rate: "size" } });
     expect(middle(ffv1)).toEqual(words("-c:v ffv1 -level 3 -c:a aac -b:a 192k"));
@@ -291,9 +295,10 @@ describe("video", () => {
     ["h264_amf", 25, "-rc cqp -qp_i 25 -qp_p 25"],
   ])("hardware encoder %s at quality %d gets %s", (encoder, crf, quality) => {
     const list = middle(args({ encoders: { h264: encoder, hevc: encoder }, video: { crf } }));
-    expect(list).toEqual(
-      words(`-c:v ${encoder} ${quality} -pix_fmt yuv420p -c:a aac -b:a 192k -movflags +faststart`),
-    );
+    expect(list).toEqual([
+      ...words(`-c:v ${encoder} ${quality} -vf ${EVEN} -pix_fmt yuv420p`),
+      ...words("-c:a aac -b:a 192k -movflags +faststart"),
+    ]);
   });
 
   it("picks the codec key from the choice or the container", () => {

@@ -1,7 +1,7 @@
 // Runs the argument lists of the builder through Debian's real ffmpeg on tiny generated inputs
 // and probes every output: each run must exit 0 and write the kind of file its target promises.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, rmSync, statSync, truncateSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -22,14 +22,19 @@ const PARALLEL_RUNS = 2;
 // Generous: a case may wait for the runs ahead of it on a busy machine.
 const CASE_TIMEOUT_MS = 120_000;
 
-type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice" | "patterned" | "neighbour";
+type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice" | "patterned" | "neighbour" | RealSource;
+
+// Sources shaped like files from cameras, phones and screen recorders rather than like generated
+// ones: odd sides, a late start, the sound as the first stream, a changing frame rate, and a
+// copy broken off after its header promised every frame.
+type RealSource = "camera" | "odd" | "late" | "soundFirst" | "varying" | "broken";
 
 /**
  * The generated inputs: a 1 s 320×240 clip with a tone, the tone alone, a picture, a loop, and
  * the tone as 5.1 at 48 kHz and as mono at 8 kHz, and a picture whose name holds "%d" beside a
  * smaller one that the name, read as a pattern, would stand for.
  */
-const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
+const INPUTS: Record<Source, { file: string; ext: string; make: string[]; keep?: number }> = {
   video: {
     file: "clip.mp4",
     ext: "mp4",
@@ -77,7 +82,46 @@ const INPUTS: Record<Source, { file: string; ext: string; make: string[] }> = {
     ext: "wav",
     make: ["-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=8000"],
   },
+  ...realInputs(),
 };
+
+// A camera's 720×405 MPEG-2 clip; an RGB screen recording of 321×241; a transport stream that
+// starts at 10 s; an MP4 whose first stream is the sound; a clip at 30 fps for its first second
+// and 6 fps after; an MP4 with its index in front, cut to 60 % of its bytes (`keep`).
+function realInputs(): Record<RealSource, { file: string; ext: string; make: string[]; keep?: number }> {
+  const picture = (size: string, seconds = 1) => ["-f", "lavfi", "-i", `testsrc=duration=${seconds}:size=${size}:rate=25`];
+  const tone = (seconds = 1) => ["-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`];
+  const h264 = ["-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"];
+  return {
+    camera: {
+      file: "camera.mpg",
+      ext: "mpg",
+      make: [...picture("720x405"), ...tone(), "-c:v", "mpeg2video", "-c:a", "mp2", "-shortest"],
+    },
+    odd: { file: "odd.mkv", ext: "mkv", make: [...picture("321x241"), ...tone(), "-c:v", "ffv1", "-c:a", "flac", "-shortest"] },
+    late: { file: "late.ts", ext: "ts", make: [...picture("320x240"), ...tone(), ...h264, "-output_ts_offset", "10"] },
+    soundFirst: {
+      file: "sound-first.mp4",
+      ext: "mp4",
+      make: [...picture("320x240"), ...tone(), "-map", "1:a", "-map", "0:v", ...h264],
+    },
+    varying: {
+      file: "varying.mkv",
+      ext: "mkv",
+      make: [
+        ...["-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=30,select='lt(t\\,1)+not(mod(n\\,5))'"],
+        ...tone(2),
+        ...[...h264, "-fps_mode", "vfr"],
+      ],
+    },
+    broken: {
+      file: "broken.mp4",
+      ext: "mp4",
+      make: [...picture("320x240", 2), ...tone(2), ...h264, "-movflags", "+faststart"],
+      keep: 0.6,
+    },
+  };
+}
 
 interface Expected {
   kind: Kind;
@@ -301,6 +345,7 @@ const CASES: Case[] = [
       })),
     ),
   ),
+  ...realCases(),
   // An icon is always held to 256 px, whatever the size limit says.
   ...(
     [
@@ -315,6 +360,88 @@ const CASES: Case[] = [
     expected: { kind: "image" as const, height },
   })),
 ];
+
+// Odd sides become even wherever the codec needs it, by dropping the last row or column: the
+// camera's 405 rows become 404, the recording's 241 become 240; FFV1, animations and pictures
+// keep every row.
+function realCases(): Case[] {
+  const oddCodecs = [
+    ["h264", "mp4", 240],
+    ["hevc", "mkv", 240],
+    ["vp9", "webm", 240],
+    ["av1", "mkv", 240],
+    ["prores", "mov", 240],
+    ["ffv1", "mkv", 241],
+  ] as const;
+  const timed = ["mp4", "mpg", "mp3", "png"] as const;
+  return [
+    ...WRITABLE.video.map((to) => ({
+      name: `odd-sized camera clip → ${to}`,
+      source: "camera" as const,
+      to,
+      plan: converting,
+      expected: { kind: "video" as const, height: to === "gif" || to === "apng" ? 405 : 404 },
+    })),
+    ...(["light", "medium", "strong"] as const).map((strength) => ({
+      name: `odd-sized camera clip compressed ${strength}`,
+      source: "camera" as const,
+      to: "mp4",
+      plan: simple({ task: "compress", strength }),
+      expected: { kind: "video" as const, height: 404 },
+    })),
+    ...oddCodecs.map(([codec, to, height]) => ({
+      name: `odd-sized recording in ${codec}`,
+      source: "odd" as const,
+      to,
+      plan: advanced({ format: to, codec }),
+      expected: { kind: "video" as const, height },
+    })),
+    ...(["avi", "wmv", "ogv", "mpg"] as const).map((to) => ({
+      name: `odd-sized recording → ${to}`,
+      source: "odd" as const,
+      to,
+      plan: converting,
+      expected: { kind: "video" as const, height: 240 },
+    })),
+    {
+      name: "odd-sized recording limited to 120 lines",
+      source: "odd",
+      to: "mp4",
+      plan: advanced({ height: 120 }),
+      expected: { kind: "video", height: 120 },
+    },
+    {
+      name: "odd-sized recording to a size target",
+      source: "odd",
+      to: "mp4",
+      plan: simple({ task: "compress", compressBy: "size", compressMb: 1 }),
+      expected: { kind: "video", height: 240 },
+    },
+    ...(["jpg", "png", "webp", "avif", "gif"] as const).map((to) => ({
+      name: `odd-sized recording → ${to}`,
+      source: "odd" as const,
+      to,
+      plan: converting,
+      expected: { kind: to === "gif" ? ("video" as const) : ("image" as const), height: 241 },
+    })),
+    ...(["late", "soundFirst", "varying", "broken"] as const).flatMap((source) => [
+      ...timed.map((to) => ({
+        name: `${source} → ${to}`,
+        source,
+        to,
+        plan: converting,
+        expected: { kind: to === "mp3" ? ("audio" as const) : to === "png" ? ("image" as const) : ("video" as const) },
+      })),
+      {
+        name: `${source}, trimmed`,
+        source,
+        to: "webm",
+        plan: advanced({ format: "webm" }, { trimStart: 0.3, trimEnd: 0.9 }),
+        expected: { kind: "video" as const, video: "vp9", audio: "opus" },
+      },
+    ]),
+  ];
+}
 
 interface RunOutcome {
   code: number | null;
@@ -387,11 +514,12 @@ const startedAt = Date.now();
 
 beforeAll(async () => {
   await Promise.all(
-    Object.values(INPUTS).map(({ file, make }) =>
+    Object.values(INPUTS).map(({ file, make, keep }) =>
       limit(async () => {
         const quiet = ["-hide_banner", "-v", "error", "-y"];
         const made = await run(FFMPEG, [...quiet, ...make, join(folder, file)]);
         if (made.code !== 0) throw new Error(`could not make ${file}: ${made.stderr}`);
+        if (keep !== undefined) truncateSync(join(folder, file), Math.floor(statSync(join(folder, file)).size * keep));
       }),
     ),
   );

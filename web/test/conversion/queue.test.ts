@@ -184,6 +184,8 @@ describe("startQueue", () => {
       ["usageEvent", "conversion_failed", "mp4>mp4 convert", scrubbed],
       ["errorReport", scrubbed],
     ]);
+    // The row's "Report this problem" carries the very text the reports carried.
+    expect(queue.store.get().items[1].report).toBe(scrubbed);
   });
 
   it("fails an item whose output cannot be reserved with the host's text, discarding nothing", async () => {
@@ -417,9 +419,9 @@ describe("scrubError", () => {
     ],
     [
       "other POSIX paths",
-      item("Could not write /home/ana/out/clip.webm, disk full"),
+      item("Could not write /home/ana/out/clip.webm: disk full"),
       "webm",
-      "MP4 to WEBM: Could not write <path>, disk full",
+      "MP4 to WEBM: Could not write <path>: disk full",
     ],
     [
       "Windows paths with drive letters",
@@ -440,10 +442,10 @@ describe("scrubError", () => {
       "MP4 to WEBM: <path>: Permission denied (<file>)",
     ],
     [
-      "the expected output name of a summary",
+      "a path in a folder with a blank that the item does not know",
       item("/home/ana/My Videos/My clip (compressed).mp4: Permission denied"),
-      { ext: "mp4", fileName: "My clip (compressed).mp4" },
-      "MP4 to MP4: <path> Videos/<file>: Permission denied",
+      { ext: "mp4" },
+      "MP4 to MP4: <path>: Permission denied",
     ],
     ["one slash, which is no path", item("128/s too low"), "mp3", "MP4 to MP3: 128/s too low"],
     ["a refused target", item("x"), null, "MP4 to ?: x"],

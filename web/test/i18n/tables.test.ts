@@ -19,14 +19,14 @@ const TECHNICAL_NAMES = [
 ];
 
 describe("the key list", () => {
-  it("holds 240 distinct keys", () => {
-    expect(KEYS).toHaveLength(240);
+  it("holds 241 distinct keys", () => {
+    expect(KEYS).toHaveLength(241);
     expect(new Set(KEYS).size).toBe(KEYS.length);
   });
 
   it("carries the service host only as a placeholder", () => {
     const withHost = KEYS.filter((key) => key.includes("{host}"));
-    expect(withHost).toHaveLength(2);
+    expect(withHost).toHaveLength(3);
     expect(KEYS.filter((key) => /reelwise\.\w|https?:/i.test(key))).toEqual([]);
   });
 });

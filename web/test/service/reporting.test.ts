@@ -62,11 +62,16 @@ describe("feedback", () => {
     [{ status: 500 }, "Sending failed (HTTP 500). Try again later."],
     [{ status: 201 }, "Sending failed (HTTP 201). Try again later."],
     [{ status: 404 }, "Sending failed (HTTP 404). Try again later."],
-    [null, "Couldn't reach feedback.example. Check your internet connection and try again."],
+    [{ relay: "Could not resolve host: feedback.example" }, "Couldn't reach feedback.example. Check your internet connection and try again."],
+    [{ relay: "Failed to connect to feedback.example port 443 after 3 ms: Couldn't connect to server" }, "Couldn't reach feedback.example. Check your internet connection and try again."],
+    [
+      { relay: "Operation too slow. Less than 1 bytes/sec transferred the last 60 seconds" },
+      "feedback.example did not answer. Try again later.",
+    ],
   ])("answered %j fails with its message", async (answer, message) => {
     setServiceHost("feedback.example");
     const { post } = recordingPost(async () => {
-      if (answer === null) throw new Error("error sending request for url (https://feedback.example/): refused");
+      if ("relay" in answer) throw new Error(`error sending request for url (https://feedback.example/): ${answer.relay}`);
       return { status: answer.status, body: { detail: "ignored" } };
     });
     await expect(sendFeedback(post, FEEDBACK)).rejects.toThrow(message);
@@ -84,6 +89,13 @@ describe("feedback", () => {
     ["   123456789  \n", false],
     ["1234567890", true],
     ["  1234567890  ", true],
+    ["👍👍👍👍👍", false],
+    ["😀😀😀😀😀😀😀😀😀", false],
+    ["😀😀😀😀😀😀😀😀😀😀", true],
+    ["🇫🇷🇫🇷🇫🇷🇫🇷🇫🇷 ok!", false],
+    ["👩‍👩‍👧‍👦 family ok", true],
+    ["e\u0301".repeat(9), false],
+    ["e\u0301".repeat(10), true],
   ])("a message %j can be sent: %s", (message, can) => {
     expect(canSend(message)).toBe(can);
   });
@@ -99,7 +111,8 @@ describe("system details", () => {
     appVersion: "2026.1030.1713",
     platform: "linux",
     userAgent: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)",
-    engineDescription: "FFmpeg 7.1",
+    engineSource: "app",
+    engineVersion: "7.1",
     encoders: { h264: "h264_nvenc", hevc: "hevc_nvenc" },
     mode: "compress",
     language: "fr",
@@ -123,9 +136,23 @@ describe("system details", () => {
     [{ encoders: { h264: null, hevc: "hevc_videotoolbox" } }, 3, "Hardware encoders: hevc_videotoolbox"],
     [{ appVersion: "" }, 0, "Reelwise ?"],
     [{ userAgent: "Reelwise" }, 1, "System: linux, "],
-    [{ engineDescription: "" }, 2, ""],
+    [{ engineSource: null }, 2, ""],
+    [{ engineVersion: null }, 2, "FFmpeg ?"],
   ])("with %j line %i reads %j", (change, line, text) => {
     expect(systemDetails({ ...source, ...change }).split("\n")[line]).toBe(text);
+  });
+
+  it("stay in English while the window speaks another language", () => {
+    applyLanguage("fr");
+    const found = { ...source, engineSource: "system" as const, engineVersion: null };
+    expect(systemDetails(found, "MOV to MP4: broken").split("\n")).toEqual([
+      "Reelwise 2026.1030.1713",
+      "System: linux, X11; Linux x86_64",
+      "FFmpeg (installed on this computer)",
+      "Hardware encoders: h264_nvenc, hevc_nvenc",
+      "Mode: compress, language: fr",
+      "Error: MOV to MP4: broken",
+    ]);
   });
 });
 

@@ -159,7 +159,7 @@ describe("preferences dialog", () => {
     expect(root.querySelector(".engine-update")?.textContent).toBe("Downloading 51%");
     await act(async () => finish());
     await settle();
-    expect([win.state.get().engineVersion, win.state.get().engineDescription]).toEqual(["7.1", "FFmpeg 7.1"]);
+    expect([win.state.get().engineSource, win.state.get().engineVersion]).toEqual(["app", "7.1"]);
     expect(root.querySelector(".engine-update")).toBeNull();
   });
 

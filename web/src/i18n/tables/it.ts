@@ -150,7 +150,7 @@ export const it: Table = {
   "Still image (first frame)": "Immagine fissa (primo fotogramma)",
   "Strength": "Intensità",
   "Strong": "Forte",
-  "Target size": "Dimensione finale",
+  "Target size": "Dimensione obiettivo",
   "The bitrate is picked per file, between 32 and 320 kbps.":
     "Il bitrate viene scelto per ogni file, tra 32 e 320 kbps.",
   "Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.":
@@ -231,7 +231,7 @@ export const it: Table = {
   "Done": "Fine",
   "Downloading {pct}%": "Download: {pct}%",
   "Engine": "Motore",
-  "General": "Generali",
+  "General": "Generale",
   "Language": "Lingua",
   "Privacy": "Privacy",
   "Read the privacy policy": "Leggi l’informativa sulla privacy",
@@ -252,6 +252,7 @@ export const it: Table = {
   "Close": "Chiudi",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Impossibile raggiungere {host}. Controlla la connessione a Internet e riprova.",
+  "{host} did not answer. Try again later.": "{host} non ha risposto. Riprova più tardi.",
   "Hide": "Nascondi",
   "Include app and system details": "Includi i dettagli dell’app e del sistema",
   "No files and no file names are sent.": "Non vengono inviati file né nomi di file.",

@@ -110,7 +110,7 @@ export const pt: Table = {
   "Keeps only the sound, as MP3.": "Mantém só o som, em MP3.",
   "Light": "Leve",
   "Longest side up to {px} px": "Lado maior até {px} px",
-  "Looks the same to most eyes, much smaller.": "Parece igual para a maioria, e bem menor.",
+  "Looks the same to most eyes, much smaller.": "Parece igual para a maioria e fica bem menor.",
   "Lossless, about half the size of WAV.": "Sem perdas, cerca de metade do tamanho de WAV.",
   "Lossless, for archiving. Very big files.":
     "Sem perdas, para arquivamento. Arquivos muito grandes.",
@@ -145,7 +145,7 @@ export const pt: Table = {
   "Smallest files, video up to 1080p. Good for sharing.":
     "Os menores arquivos, vídeo até 1080p. Ótimo para compartilhar.",
   "Sound": "Som",
-  "Sound only": "Apenas áudio",
+  "Sound only": "Apenas som",
   "Still image (first frame)": "Imagem estática (primeiro quadro)",
   "Strength": "Intensidade",
   "Strong": "Forte",
@@ -162,7 +162,7 @@ export const pt: Table = {
     "Vídeo até 720p, fotos até 1920 px. Os menores arquivos.",
   "Videos": "Vídeos",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Vídeos e áudios buscam este tamanho. Fotos recebem compressão média.",
+    "Vídeos e áudios ficam perto deste tamanho. Fotos recebem compressão média.",
   "Videos and audio only. Leave empty for the whole file.":
     "Só vídeos e áudios. Deixe vazio para usar o arquivo inteiro.",
   "Videos become": "Converter vídeos em",
@@ -251,6 +251,7 @@ export const pt: Table = {
   "Close": "Fechar",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Não foi possível acessar {host}. Verifique sua conexão com a internet e tente novamente.",
+  "{host} did not answer. Try again later.": "{host} não respondeu. Tente novamente mais tarde.",
   "Hide": "Ocultar",
   "Include app and system details": "Incluir detalhes do app e do sistema",
   "No files and no file names are sent.": "Nenhum arquivo nem nome de arquivo é enviado.",

@@ -23,10 +23,10 @@ export const sv: Table = {
   "Drop to add": "Släpp för att lägga till",
   "Drop videos, audio or images": "Släpp videor, ljud eller bilder",
   "Duration": "Längd",
-  "FFmpeg (installed on this computer)": "FFmpeg (installerat på datorn)",
+  "FFmpeg (installed on this computer)": "FFmpeg (installerad på datorn)",
   "FFmpeg was downloaded but does not run on this computer. Contact us from {host}.":
     "FFmpeg laddades ned men fungerar inte på den här datorn. Kontakta oss via {host}.",
-  "Failed": "Misslyckad",
+  "Failed": "Misslyckades",
   "Feedback": "Feedback",
   "Files": "Filer",
   "Files stay on this computer. Nothing is uploaded.":
@@ -175,7 +175,7 @@ export const sv: Table = {
   "nothing": "inget",
   "sound only, {format}": "bara ljud, {format}",
   "to": "till",
-  "trimmed": "klippt",
+  "trimmed": "klippta",
   "very low": "mycket låg",
   "whole files, same names": "hela filer, samma namn",
   "{encoder}: much faster, files slightly bigger.":
@@ -248,6 +248,7 @@ export const sv: Table = {
   "Close": "Stäng",
   "Couldn't reach {host}. Check your internet connection and try again.":
     "Det gick inte att nå {host}. Kontrollera internetanslutningen och försök igen.",
+  "{host} did not answer. Try again later.": "{host} svarade inte. Försök igen senare.",
   "Hide": "Dölj",
   "Include app and system details": "Inkludera app- och systemuppgifter",
   "No files and no file names are sent.": "Inga filer och inga filnamn skickas.",
@@ -276,7 +277,7 @@ export const sv: Table = {
     "Din e-postadress, om du vill ha svar (valfritt)",
   "A new version of Reelwise is available.": "En ny version av Reelwise finns tillgänglig.",
   "Available when the conversions finish": "Tillgängligt när konverteringarna är klara",
-  "Hide changes": "Dölj ändringar",
+  "Hide changes": "Dölj nyheter",
   "Later": "Senare",
   "Update and restart": "Uppdatera och starta om",
   "Update failed: {error}": "Uppdateringen misslyckades: {error}",

@@ -1,6 +1,7 @@
 // The About tab: the program's version and release date, the engine in use with its update link,
 // and where the engine and the program come from.
 import type { AppWindow, WindowState } from "../../app/window";
+import { engineLine } from "../../app/engine-line";
 import { releaseDate, releaseDateText } from "../../app/release-date";
 import { t } from "../../i18n/translate";
 import { EngineUpdateLink } from "./engine-update-link";
@@ -19,7 +20,7 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
       </dd>
       <dt class="pref-term">{t("Engine")}</dt>
       <dd>
-        <div>{state.engineDescription}</div>
+        <div>{engineLine(state, t)}</div>
         {state.engineVersion !== null && <EngineUpdateLink win={win} installed={state.engineVersion} />}
       </dd>
       <dt class="pref-term">{t("Third-party")}</dt>

@@ -1,6 +1,6 @@
 // The General tab: the interface language, applied as soon as it is chosen.
 import { chooseLanguage, systemLanguageTags } from "../../i18n/choice";
-import { LANGUAGES, languageName } from "../../i18n/languages";
+import { isLanguageCode, LANGUAGES, languageName } from "../../i18n/languages";
 import { t } from "../../i18n/translate";
 
 export function GeneralTab({ language, onChange }: { language: string; onChange(language: string): void }) {
@@ -13,7 +13,8 @@ export function GeneralTab({ language, onChange }: { language: string; onChange(
       <select
         id="preferences-language"
         class="field"
-        value={language}
+        // A stored language that is not offered (an older or edited record) is taken as "system".
+        value={isLanguageCode(language) ? language : "system"}
         onChange={(event) => onChange(event.currentTarget.value)}
       >
         <option value="system">{t("Same as this computer ({language})", { language: system })}</option>

@@ -25,7 +25,10 @@ export interface SettingsPanelProps {
 export function SettingsColumn(props: SettingsPanelProps) {
   const { settings, kinds, encoders, busy, onChange } = props;
   return (
-    <section class="settings-column" aria-label={t("Settings")}>
+    <section class="settings-column" aria-labelledby="settings-column-title">
+      <h2 id="settings-column-title" class="visually-hidden">
+        {t("Settings")}
+      </h2>
       <PanelDisabled.Provider value={busy}>
         <ModeBar mode={settings.mode} onChange={onChange} />
         {/* Focusable so that the keyboard can scroll it while a run disables every control; as a

@@ -18,7 +18,11 @@ export function StatusCell({ status }: { status: Status }) {
           <Icon name="check" size={14} />
           <span>{status.size}</span>
           <span class="muted">{status.change}</span>
-          {status.overTarget && <span class="status-over">{t("above the target")}</span>}
+          {status.overTarget && (
+            <span class="status-over" title={t("above the target")}>
+              {t("above the target")}
+            </span>
+          )}
         </span>
       );
     case "failed":

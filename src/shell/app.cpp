@@ -7,11 +7,7 @@ namespace reelwise::shell {
 
 App::App(const std::filesystem::path& data_dir, bool automated,
          const std::filesystem::path& program)
-    : window_(data_dir / "webview", automated,
-              [this] {
-                window_.hide();
-                gtk_main_quit();
-              }),
+    : window_(data_dir / "webview", automated, [this] { close(); }),
       outbox_(window_.view(), replies_),
       commands_(outbox_),
       updater_(update::app_updater_config(program), outbox_),
@@ -23,10 +19,16 @@ App::App(const std::filesystem::path& data_dir, bool automated,
              }},
       appearance_(window_.view()),
       drops_(window_.view(), outbox_, commands_.grants()),
-      bridge_(window_.content(), commands_, outbox_, replies_) {
+      bridge_(window_.content(), commands_, outbox_, replies_),
+      close_signals_([this] { close(); }) {
   add_shell_commands(commands_.table(), shell_);
   use_native_script_dialogs(window_.view(), window_.window());
   if (automated) accept_automation(window_.context(), window_.view());
+}
+
+void App::close() {
+  window_.hide();
+  gtk_main_quit();
 }
 
 int App::run() {

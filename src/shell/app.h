@@ -5,6 +5,7 @@
 #include "app/host_commands.h"
 #include "shell/appearance.h"
 #include "shell/bridge.h"
+#include "shell/close_signals.h"
 #include "shell/file_drops.h"
 #include "shell/main_window.h"
 #include "shell/outbox.h"
@@ -23,14 +24,18 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Shows the window and runs the main loop until the window is closed; then ends every engine
-  // process and waits for the host's tasks before the window goes away.
+  // Shows the window and runs the main loop until the window is closed, or until a signal tells
+  // the program to end, which counts as a close; then ends every engine process and waits for
+  // the host's tasks before the window goes away.
   int run();
 
   // Whether the page asked for a restart (after an update) rather than the window being closed.
   bool restart_requested() const { return restart_requested_; }
 
  private:
+  // Hides the window and ends the main loop; run() then winds the host down.
+  void close();
+
   // Declared in the order they are built; each member uses only those above it.
   MainWindow window_;
   PendingReplies replies_;
@@ -42,6 +47,7 @@ class App {
   Appearance appearance_;
   FileDrops drops_;
   Bridge bridge_;
+  CloseSignals close_signals_;
 };
 
 }  // namespace reelwise::shell

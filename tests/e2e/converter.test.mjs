@@ -118,7 +118,7 @@ describe("the converter", () => {
     );
     assert.match(await text(".notice-bar"), /^1 file was skipped/);
     await until(async () => (await statusOf("long.mov"))?.startsWith("MOV"), "the long video has its target");
-    assert.match(await statusOf("clip.mp4"), /^MP4MP4≈/);
+    assert.match(await statusOf("clip.mp4"), /^MP4 to MP4MP4MP4≈/);
     assert.equal(await text(".toolbar .btn-primary"), "Convert 5 files");
     await page("document.querySelector('.notice-close').click()");
     await until(async () => (await text(".notice-bar")) === null, "the notice closes");

@@ -3,16 +3,27 @@
 import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
-import { launch, until } from "./harness.mjs";
+import { Key, launch, until } from "./harness.mjs";
 import { makeAudio, makeImage, makeVideo } from "./media.mjs";
 
 const out = path.resolve(process.argv[2] ?? "build/screenshots");
 await mkdir(out, { recursive: true });
 const media = await mkdtemp(path.join(os.tmpdir(), "reelwise-shots-"));
 
+// Waits until the page has drawn what it holds: its fonts are loaded, two frames have been painted
+// since, and two pictures taken one after the other are the same (no transition or late paint is
+// under way); then saves the last one.
 async function save(app, name) {
   await app.ready();
-  await writeFile(path.join(out, `${name}.png`), await app.driver.takeScreenshot(), "base64");
+  await app.driver.executeAsyncScript(`const done = arguments[0];
+    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
+  let picture = await app.driver.takeScreenshot();
+  for (let tries = 0; tries < 50; tries++) {
+    const again = await app.driver.takeScreenshot();
+    if (again === picture) break;
+    picture = again;
+  }
+  await writeFile(path.join(out, `${name}.png`), picture, "base64");
   console.log(`saved ${name}.png`);
 }
 
@@ -70,11 +81,48 @@ async function shootDialogs(app, suffix) {
   await page(app, "window.__app.closePreferences()");
 }
 
+// The menu of the first row, opened from the keyboard.
+async function shootRowMenu(app, suffix) {
+  await page(app, "document.getElementById('file-list').focus()");
+  await app.driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
+  await until(() => page(app, "return !!document.querySelector('.row-menu')"), "the row menu shows");
+  await save(app, `row-menu-${suffix}`);
+  await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+  await until(() => page(app, "return !document.querySelector('.row-menu')"), "the row menu closes");
+}
+
+// The window at its minimum size, every row selected (a failure's line shows) and a finished file
+// marked above its target size, with the simple and the advanced view, in English and in the
+// languages shot.
+async function shootNarrow(app, suffix) {
+  await app.driver.manage().window().setRect({ width: 760, height: 480 });
+  await until(async () => (await page(app, "return innerWidth")) <= 760, "the window is at its minimum width");
+  await page(app, `window.__app.queue.store.update((state) => ({ ...state,
+    items: state.items.map((item, index) => item.state === "done" && index === 0 ? { ...item, overTarget: true } : item) }))`);
+  await page(app, "window.__app.selectAll()");
+  for (const language of ["en", ...(suffix === "light" ? languages : [])]) {
+    await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+    await page(app, "window.__app.changeSettings({ mode: 'simple', task: 'convert' })");
+    await save(app, `narrow-${language}-${suffix}`);
+    const { video } = await page(app, "return window.__app.state.get().settings");
+    await page(app, "window.__app.changeSettings(arguments[0])", { mode: "advanced", video: { ...video, crf: 31 } });
+    await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
+      if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
+    await save(app, `narrow-advanced-${language}-${suffix}`);
+  }
+  await page(app, "window.__app.changeSettings({ mode: 'simple' }); window.__app.changePrefs({ language: 'system' })");
+}
+
 async function shoot(scheme, suffix) {
   const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
   try {
     await until(() => page(setup, "return !!document.querySelector('.setup')"), "the setup screen shows");
     await save(setup, `setup-${suffix}`);
+    for (const language of suffix === "light" ? languages : []) {
+      await page(setup, "window.__app.changePrefs({ language: arguments[0] })", language);
+      await until(() => page(setup, "return document.documentElement.lang === arguments[0]", language), `the setup screen speaks ${language}`);
+      await save(setup, `setup-${language}`);
+    }
   } finally {
     await setup.close();
   }
@@ -93,6 +141,7 @@ async function shoot(scheme, suffix) {
     await until(() => page(app, "return !document.querySelector('.status-running')"), "the run ends", 180_000);
     await page(app, "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
     await save(app, `finished-${suffix}`);
+    await shootRowMenu(app, suffix);
     await shootDialogs(app, suffix);
     if (suffix === "light") {
       for (const language of languages) {
@@ -107,6 +156,7 @@ async function shoot(scheme, suffix) {
       await shootPanel(app, `${language}-${suffix}`);
     }
     await page(app, "window.__app.changePrefs({ language: 'system' })");
+    await shootNarrow(app, suffix);
   } finally {
     await app.close();
   }

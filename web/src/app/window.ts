@@ -90,6 +90,8 @@ export interface AppWindow {
   selectAll(): void;
   deselect(): void;
   moveCursor(step: 1 | -1, toggle: boolean): void;
+  // Home and End: to the first or the last row.
+  moveCursorToEnd(end: "first" | "last", toggle: boolean): void;
   dismissNotice(): void;
   reveal(path: string): void;
   installEngine(onProgress: (progress: InstallProgress) => void): Promise<void>;
@@ -257,7 +259,16 @@ export function createAppWindow(shell: Shell): AppWindow {
   }
 
   function moveCursor(step: 1 | -1, toggle: boolean): void {
-    const cursor = neighbour(items(), state.get().cursor, step);
+    placeCursor(neighbour(items(), state.get().cursor, step), toggle);
+  }
+
+  function moveCursorToEnd(end: "first" | "last", toggle: boolean): void {
+    const all = items();
+    placeCursor(all[end === "first" ? 0 : all.length - 1]?.id ?? null, toggle);
+  }
+
+  // Without Ctrl or ⌘ the selection follows the keyboard's row.
+  function placeCursor(cursor: string | null, toggle: boolean): void {
     if (cursor === null) return;
     patch(toggle ? { cursor } : { cursor, selection: new Set([cursor]) });
   }
@@ -345,6 +356,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     selectAll: () => patch({ selection: selectAll(items()) }),
     deselect: () => patch({ selection: noSelection }),
     moveCursor,
+    moveCursorToEnd,
     dismissNotice: () => queue.dismissNotice(),
     reveal: (path) => void shell.reveal(path).catch(() => undefined),
     installEngine,

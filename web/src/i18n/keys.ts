@@ -266,6 +266,11 @@ export const KEYS = [
   "Update and restart",
   "Update failed: {error}",
   "What's new",
+  // Names read by screen readers only
+  "Settings mode",
+  "What to do",
+  // Translators: A row's status as read aloud, with two format names: "MOV to MP4".
+  "{from} to {to}",
 ] as const;
 
 export type Key = (typeof KEYS)[number];

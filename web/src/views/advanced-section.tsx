@@ -32,7 +32,9 @@ export function AdvancedSection(props: {
             ▶
           </span>
           <span class="section-title">{props.title}</span>
-          <span class="section-summary">{props.summary}</span>
+          <span class="section-summary" title={props.summary}>
+            {props.summary}
+          </span>
         </button>
       </h3>
       <div class="section-content" id={content} hidden={!open}>

@@ -1,5 +1,5 @@
 // The converter screen: toolbar, notice bar, file list with the details panel, the settings
-// column and the footer, with the feedback and preferences dialogs over them while they are open.
+// column and the footer. The dialogs drawn over it live beside it (see the window's root).
 import { useMemo, useRef } from "preact/hooks";
 import { toolbarState, runText } from "../app/run-texts";
 import { shownItem } from "../app/selection";
@@ -9,8 +9,6 @@ import type { AppWindow, WindowState } from "../app/window";
 import { pendingItems, skipNotice, type QueueItem } from "../conversion/queue-items";
 import { planFormats } from "../conversion/settings";
 import { DetailsPanel } from "./details-panel";
-import { FeedbackDialog } from "./dialogs/feedback-dialog";
-import { PreferencesDialog } from "./dialogs/preferences-dialog";
 import { EmptyList } from "./empty-list";
 import { FileList } from "./file-list";
 import { Footer } from "./footer";
@@ -36,8 +34,8 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   // keyboard and assistive technology.
   const dialogOpen = state.feedback !== null || state.preferencesOpen;
   return (
-    <>
-      <div class="converter" inert={dialogOpen}>
+    <main class="converter" inert={dialogOpen}>
+      <h1 class="visually-hidden">Reelwise</h1>
         <Toolbar
           controls={controls}
           busy={converting}
@@ -70,6 +68,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
                 summaryOf={summaryOf}
                 onPress={win.press}
                 onMove={win.moveCursor}
+                onMoveToEnd={win.moveCursorToEnd}
                 onReveal={win.reveal}
                 onReport={report}
               />
@@ -94,18 +93,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
           />
         </div>
         <Footer text={runText(position, done, paused)} />
-      </div>
-      {state.feedback && (
-        <FeedbackDialog
-          request={state.feedback}
-          appVersion={state.appVersion}
-          systemDetails={win.systemDetails(state.feedback.error)}
-          send={win.sendFeedback}
-          onClose={win.closeFeedback}
-        />
-      )}
-      {state.preferencesOpen && <PreferencesDialog win={win} state={state} />}
-    </>
+    </main>
   );
 }
 

@@ -1,15 +1,17 @@
 // The list of added files: a header and one row per item, as a multi-selection list box. The
-// keyboard moves through it with the arrow keys; Enter shows a finished file, and on a failed
-// row opens the problem report. Only the rows in view and a margin around them are drawn (see
+// keyboard moves through it with the arrow keys, Home and End; Enter shows a finished file, and on
+// a failed row opens the problem report; Shift+F10 or the Menu key opens the row's menu. Only the rows in view and a margin around them are drawn (see
 // row-window), and always the row the keyboard is on, which the list box names as its active one.
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { ItemFeed } from "../app/item-feed";
+import { rowActions, type RowAction } from "../app/row-actions";
 import { ROW_HEIGHT, rowOffsets, rowsInView, scrollToShow } from "../app/row-window";
 import type { Selection } from "../app/selection";
 import type { SummaryOf } from "../app/summaries";
 import type { QueueItem } from "../conversion/queue-items";
 import { t } from "../i18n/translate";
 import { FileRow, rowElementId, showsError } from "./file-row";
+import { RowMenu } from "./row-menu";
 
 // A row with its error line, until it has been drawn and measured: one line of error text.
 const ERROR_ROW_HEIGHT = ROW_HEIGHT + 26;
@@ -24,6 +26,7 @@ export interface FileListProps {
   summaryOf: SummaryOf;
   onPress(id: string, toggle: boolean): void;
   onMove(step: 1 | -1, toggle: boolean): void;
+  onMoveToEnd(end: "first" | "last", toggle: boolean): void;
   onReveal(path: string): void;
   onReport(item: QueueItem): void;
 }
@@ -40,6 +43,8 @@ export function FileList(props: FileListProps) {
   const view = useView(scroller);
   // Heights of rows with an error line as drawn, which depend on how the error wraps.
   const [measured, setMeasured] = useState<ReadonlyMap<string, number>>(new Map());
+  // The row whose menu is open.
+  const [menuFor, setMenuFor] = useState<string | null>(null);
 
   const offsets = useMemo(
     () =>
@@ -90,6 +95,13 @@ export function FileList(props: FileListProps) {
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
       props.onMove(event.key === "ArrowDown" ? 1 : -1, toggle);
+    } else if (event.key === "Home" || event.key === "End") {
+      event.preventDefault();
+      props.onMoveToEnd(event.key === "Home" ? "first" : "last", toggle);
+    } else if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+      event.preventDefault();
+      const item = active === null ? undefined : feed.item(active);
+      if (item && rowActions(item).length > 0) setMenuFor(item.id);
     } else if (event.key === " " && active !== null) {
       event.preventDefault();
       props.onPress(active, toggle);
@@ -99,6 +111,18 @@ export function FileList(props: FileListProps) {
       else if (item?.state === "failed" && selection.has(item.id)) props.onReport(item);
     }
   }
+
+  const closeMenu = (refocus: boolean) => {
+    setMenuFor(null);
+    if (refocus) scroller.current?.focus();
+  };
+  const choose = (item: QueueItem, action: RowAction) => {
+    closeMenu(true);
+    if (action === "reveal" && item.output) props.onReveal(item.output);
+    if (action === "report") props.onReport(item);
+  };
+  const menuItem = menuFor === null ? undefined : feed.item(menuFor);
+  const menuIndex = menuItem ? items.findIndex((item) => item.id === menuItem.id) : -1;
 
   return (
     <div class={dragging ? "file-list dragging" : "file-list"}>
@@ -110,6 +134,7 @@ export function FileList(props: FileListProps) {
       </div>
       <div
         class="rows"
+        id="file-list"
         role="listbox"
         aria-multiselectable="true"
         aria-label={t("Files")}
@@ -142,6 +167,15 @@ export function FileList(props: FileListProps) {
           })}
         </div>
       </div>
+      {menuItem && menuIndex >= 0 && (
+        <RowMenu
+          name={menuItem.name}
+          actions={rowActions(menuItem)}
+          top={(scroller.current?.offsetTop ?? 0) + offsets[menuIndex] + ROW_HEIGHT - view.top}
+          onChoose={(action) => choose(menuItem, action)}
+          onClose={closeMenu}
+        />
+      )}
     </div>
   );
 }

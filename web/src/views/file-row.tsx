@@ -1,9 +1,11 @@
 // One file of the list. A row listens to its own item, so a progress event redraws only the row
 // whose percentage changed. An option of a list box may hold nothing focusable, so the row's
-// folder and report links are for the pointer only; the keyboard reaches both through Enter on
-// the row (see the list).
+// folder and report links are for the pointer only; the keyboard reaches both through the row's
+// menu (Shift+F10 or the Menu key) or Enter on the row (see the list), and the row names them
+// in its description.
 import { memo } from "preact/compat";
 import type { ItemFeed } from "../app/item-feed";
+import { ROW_ACTION_LABELS, rowActions } from "../app/row-actions";
 import { shownName } from "../app/shown-name";
 import { rowTooltip, statusOf } from "../app/status";
 import type { SummaryOf } from "../app/summaries";
@@ -50,11 +52,15 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
   const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
   const showError = showsError(item, selected);
   const running = item.state === "running";
+  const actions = rowActions(item);
+  const actionsId = `${rowElementId(id)}-actions`;
   return (
     <div
       id={rowElementId(id)}
       role="option"
       aria-selected={selected}
+      aria-describedby={actions.length > 0 ? actionsId : undefined}
+      aria-keyshortcuts={actions.length > 0 ? "Shift+F10" : undefined}
       aria-posinset={position}
       aria-setsize={count}
       style={{ top: `${top}px` }}
@@ -90,6 +96,11 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
           )}
         </span>
       </div>
+      {actions.length > 0 && (
+        <span id={actionsId} hidden>
+          {actions.map((action) => t(ROW_ACTION_LABELS[action])).join(", ")}
+        </span>
+      )}
       {showError && (
         <div class="row-error">
           <span class="selectable" onMouseDown={(event) => event.stopPropagation()}>

@@ -25,11 +25,20 @@ export interface SettingsPanelProps {
 export function SettingsColumn(props: SettingsPanelProps) {
   const { settings, kinds, encoders, busy, onChange } = props;
   return (
-    <aside class="settings-column" aria-label={t("Settings")}>
+    <section class="settings-column" aria-labelledby="settings-column-title">
+      <h2 id="settings-column-title" class="visually-hidden">
+        {t("Settings")}
+      </h2>
       <PanelDisabled.Provider value={busy}>
         <ModeBar mode={settings.mode} onChange={onChange} />
-        {/* Focusable so that the keyboard can scroll it while a run disables every control. */}
-        <div class="settings-view" tabIndex={0}>
+        {/* Focusable so that the keyboard can scroll it while a run disables every control; as a
+            stop of the Tab key it is named after the view it shows. */}
+        <div
+          class="settings-view"
+          tabIndex={0}
+          role="group"
+          aria-label={t(settings.mode === "simple" ? "Simple" : "Advanced")}
+        >
           {settings.mode === "simple" ? (
             <SimpleView settings={settings} kinds={kinds} onChange={onChange} />
           ) : (
@@ -38,6 +47,6 @@ export function SettingsColumn(props: SettingsPanelProps) {
         </div>
         <OutputFolderBar outDir={settings.outDir} onChange={onChange} onPick={props.onPickFolder} />
       </PanelDisabled.Provider>
-    </aside>
+    </section>
   );
 }

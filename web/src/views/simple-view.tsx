@@ -3,6 +3,7 @@
 import { TASKS } from "../app/panel-choices";
 import type { Kind } from "../conversion/formats";
 import type { ConversionSettings } from "../conversion/settings";
+import { t } from "../i18n/translate";
 import { Segmented } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";
 import { SimpleCompress } from "./simple-compress";
@@ -12,7 +13,7 @@ export function SimpleView(props: { settings: ConversionSettings; kinds: Readonl
   const { settings, kinds, onChange } = props;
   return (
     <div class="simple-view">
-      <Segmented options={TASKS} value={settings.task} onChoose={(task) => onChange({ task })} />
+      <Segmented label={t("What to do")} options={TASKS} value={settings.task} onChoose={(task) => onChange({ task })} />
       {settings.task === "convert" ? (
         <SimpleConvert settings={settings} kinds={kinds} onChange={onChange} />
       ) : (

@@ -3,8 +3,8 @@ import { t } from "../i18n/translate";
 /** Shown while the engine's state is being asked. */
 export function Spinner() {
   return (
-    <div class="screen-center">
+    <main class="screen-center">
       <div class="spinner" role="status" aria-busy="true" aria-label={t("Loading…")} />
-    </div>
+    </main>
   );
 }

@@ -18,7 +18,11 @@ export function StatusCell({ status }: { status: Status }) {
           <Icon name="check" size={14} />
           <span>{status.size}</span>
           <span class="muted">{status.change}</span>
-          {status.overTarget && <span class="status-over">{t("above the target")}</span>}
+          {status.overTarget && (
+            <span class="status-over" title={t("above the target")}>
+              {t("above the target")}
+            </span>
+          )}
         </span>
       );
     case "failed":
@@ -38,11 +42,15 @@ export function StatusCell({ status }: { status: Status }) {
         </span>
       );
     case "target":
+      // Read as words ("MOV to MP4"), drawn as two names with an arrow between.
       return (
         <span class="status muted">
-          {status.from}
-          <Icon name="arrow" size={12} />
-          <span class="status-target">{status.to}</span>
+          <span class="visually-hidden">{t("{from} to {to}", { from: status.from, to: status.to })}</span>
+          <span class="status-pair" aria-hidden="true">
+            {status.from}
+            <Icon name="arrow" size={12} />
+            <span class="status-target">{status.to}</span>
+          </span>
           {status.estimate && <span class="status-estimate">{status.estimate}</span>}
         </span>
       );

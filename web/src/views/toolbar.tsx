@@ -52,6 +52,7 @@ export function Toolbar(props: ToolbarProps) {
       <div class="toolbar-gap" />
       <button
         type="button"
+        id="toolbar-feedback"
         class="btn"
         title={t("Suggest a feature or report a bug")}
         onClick={props.onFeedback}
@@ -61,6 +62,7 @@ export function Toolbar(props: ToolbarProps) {
       </button>
       <button
         type="button"
+        id="toolbar-settings"
         class="btn toolbar-settings"
         aria-label={t("Settings")}
         title={withShortcut(t("Settings"), ",", platform)}

@@ -36,6 +36,7 @@ function listOf(items: QueueItem[], selected: string[] = [], cursor: string | nu
       summaryOf={() => summary}
       onPress={() => {}}
       onMove={() => {}}
+      onMoveToEnd={() => {}}
       onReveal={() => {}}
       onReport={(reported) => reports.push(reported.id)}
     />,
@@ -75,7 +76,7 @@ describe("file list", () => {
       item("f3", { state: "stopped" }),
       item("f4", { from: "mov" }),
     ]);
-    expect(texts(root, ".cell-status")).toEqual(["42%", "Failed", "Stopped", "MOVWEBM"]);
+    expect(texts(root, ".cell-status")).toEqual(["42%", "Failed", "Stopped", "MOV to WEBMMOVWEBM"]);
   });
 
   it("draws only the rows near the view of a long list, each telling its place in the whole", () => {

@@ -285,4 +285,7 @@ export const es: Table = {
   "Update and restart": "Actualizar y reiniciar",
   "Update failed: {error}": "Error al actualizar: {error}",
   "What's new": "Novedades",
+  "Settings mode": "Modo de ajustes",
+  "What to do": "Qué hacer",
+  "{from} to {to}": "{from} a {to}",
 };

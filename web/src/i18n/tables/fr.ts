@@ -289,4 +289,7 @@ export const fr: Table = {
   "Update and restart": "Mettre à jour et redémarrer",
   "Update failed: {error}": "Échec de la mise à jour\u00a0: {error}",
   "What's new": "Nouveautés",
+  "Settings mode": "Mode des réglages",
+  "What to do": "Que faire",
+  "{from} to {to}": "{from} vers {to}",
 };

@@ -280,4 +280,7 @@ export const hi: Table = {
   "Update and restart": "अपडेट करके रीस्टार्ट करें",
   "Update failed: {error}": "अपडेट विफल रहा: {error}",
   "What's new": "नया क्या है",
+  "Settings mode": "सेटिंग मोड",
+  "What to do": "क्या करना है",
+  "{from} to {to}": "{from} से {to} में",
 };

@@ -286,4 +286,7 @@ export const id: Table = {
   "Update and restart": "Perbarui dan mulai ulang",
   "Update failed: {error}": "Gagal memperbarui: {error}",
   "What's new": "Yang baru",
+  "Settings mode": "Mode pengaturan",
+  "What to do": "Yang dilakukan",
+  "{from} to {to}": "{from} ke {to}",
 };

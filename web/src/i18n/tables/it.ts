@@ -285,4 +285,7 @@ export const it: Table = {
   "Update and restart": "Aggiorna e riavvia",
   "Update failed: {error}": "Aggiornamento non riuscito: {error}",
   "What's new": "Novità",
+  "Settings mode": "Modalità delle impostazioni",
+  "What to do": "Cosa fare",
+  "{from} to {to}": "da {from} a {to}",
 };

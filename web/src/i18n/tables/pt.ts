@@ -284,4 +284,7 @@ export const pt: Table = {
   "Update and restart": "Atualizar e reiniciar",
   "Update failed: {error}": "Falha na atualização: {error}",
   "What's new": "Novidades",
+  "Settings mode": "Modo das configurações",
+  "What to do": "O que fazer",
+  "{from} to {to}": "{from} para {to}",
 };

@@ -282,4 +282,7 @@ export const sv: Table = {
   "Update and restart": "Uppdatera och starta om",
   "Update failed: {error}": "Uppdateringen misslyckades: {error}",
   "What's new": "Nyheter",
+  "Settings mode": "Inställningsläge",
+  "What to do": "Vad som ska göras",
+  "{from} to {to}": "{from} till {to}",
 };

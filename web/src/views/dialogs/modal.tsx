@@ -1,9 +1,14 @@
 // The frame of a modal dialog: the backdrop, the dialog box announced as modal and labelled by its
-// heading, Escape and a press on the backdrop to close, and keyboard focus kept inside.
+// heading, Escape and a press on the backdrop to close, and keyboard focus kept inside. When it
+// closes, the focus goes back to the control that opened it.
 import type { ComponentChildren } from "preact";
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 
-const FOCUSABLE = "button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex='-1'])";
+// The controls the Tab key stops at: a group's other members (tabindex −1) are reached by arrows.
+const FOCUSABLE = ["button", "input", "select", "textarea"]
+  .map((tag) => `${tag}:not(:disabled):not([tabindex='-1'])`)
+  .concat("[tabindex]:not([tabindex='-1'])")
+  .join(", ");
 
 export interface ModalProps {
   class: string;
@@ -16,9 +21,12 @@ export function Modal(props: ModalProps) {
   const box = useRef<HTMLDivElement>(null);
   const onClose = useRef(props.onClose);
   onClose.current = props.onClose;
+  // Taken while the dialog is first drawn: once the window under it turns inert, the control
+  // that opened it no longer holds the focus.
+  const opener = useRef(document.activeElement).current;
 
-  useEffect(() => {
-    const opener = document.activeElement;
+  // Set up as the dialog is put in place, so that a key pressed at once already reaches it.
+  useLayoutEffect(() => {
     const first = box.current?.querySelector<HTMLElement>("[data-autofocus]") ?? box.current;
     first?.focus();
     const onKey = (event: KeyboardEvent) => {
@@ -34,14 +42,19 @@ export function Modal(props: ModalProps) {
     return () => {
       window.removeEventListener("keydown", onKey);
       document.removeEventListener("focusin", onFocus);
-      if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
+      returnFocus(opener);
     };
   }, []);
 
   return (
     <div
       class="modal-backdrop"
-      onMouseDown={(event) => event.target === event.currentTarget && props.onClose()}
+      onMouseDown={(event) => {
+        if (event.target !== event.currentTarget) return;
+        // The press would otherwise move the focus to the page once the opener has it back.
+        event.preventDefault();
+        props.onClose();
+      }}
     >
       <div
         ref={box}
@@ -55,6 +68,13 @@ export function Modal(props: ModalProps) {
       </div>
     </div>
   );
+}
+
+// The opener, or the control drawn in its place when the window under the dialog was rebuilt
+// (after a change of language) and carries the same id.
+function returnFocus(opener: Element | null): void {
+  const target = opener?.isConnected || !opener?.id ? opener : document.getElementById(opener.id);
+  if (target instanceof HTMLElement) target.focus();
 }
 
 // Tab from the last control goes to the first, Shift+Tab from the first to the last.

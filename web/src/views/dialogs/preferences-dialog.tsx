@@ -16,15 +16,33 @@ const TABS: ReadonlyArray<{ tab: Tab; label: string }> = [
   { tab: "about", label: mark("About") },
 ];
 
+// Keys that move between the tabs, as the step each one takes or the tab it goes to.
+const TAB_KEYS: Readonly<Record<string, (at: number) => number>> = {
+  ArrowLeft: (at) => at - 1,
+  ArrowRight: (at) => at + 1,
+  Home: () => 0,
+  End: () => TABS.length - 1,
+};
+
 export function PreferencesDialog({ win, state }: { win: AppWindow; state: WindowState }) {
   const [tab, setTab] = useState<Tab>("general");
+  // The tab list is one stop of the Tab key; the arrow keys, Home and End choose and focus a tab.
+  const onTabKey = (event: KeyboardEvent) => {
+    const move = TAB_KEYS[event.key];
+    if (!move) return;
+    event.preventDefault();
+    const at = TABS.findIndex((each) => each.tab === tab);
+    const next = (move(at) + TABS.length) % TABS.length;
+    setTab(TABS[next].tab);
+    document.getElementById(`preferences-tab-${TABS[next].tab}`)?.focus();
+  };
   return (
     <Modal class="preferences-dialog" labelledBy="preferences-title" onClose={win.closePreferences}>
       <div class="preferences-header">
         <h2 id="preferences-title" class="dialog-title">
           {t("Settings")}
         </h2>
-        <div class="segmented preferences-tabs" role="tablist">
+        <div class="segmented preferences-tabs" role="tablist" aria-labelledby="preferences-title" onKeyDown={onTabKey}>
           {TABS.map(({ tab: each, label }) => (
             <button
               type="button"
@@ -33,6 +51,7 @@ export function PreferencesDialog({ win, state }: { win: AppWindow; state: Windo
               id={`preferences-tab-${each}`}
               aria-selected={each === tab}
               aria-controls="preferences-panel"
+              tabIndex={each === tab ? 0 : -1}
               data-autofocus={each === "general" ? true : undefined}
               onClick={() => setTab(each)}
             >

@@ -4,7 +4,7 @@ import type { EngineHost } from "./engine-host";
 import { buildArgs } from "./args";
 import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
-import { itemsFor, pendingItems, type QueueItem } from "./queue-items";
+import { itemsFor, pendingItems, type Progress, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
 import type { Reporting } from "./reporting";
 import {
@@ -37,6 +37,8 @@ export interface RunPosition {
 
 export interface QueueState {
   items: readonly QueueItem[];
+  // The live percentage of each item being converted (see percentOf).
+  progress: Progress;
   converting: boolean;
   stopping: boolean;
   paused: boolean;
@@ -99,6 +101,7 @@ const MORE_TRIES = 2;
 
 const emptyState: QueueState = {
   items: [],
+  progress: new Map(),
   converting: false,
   stopping: false,
   paused: false,
@@ -114,8 +117,6 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
 
   const patch = (fields: Partial<QueueState>) => store.update((state) => ({ ...state, ...fields }));
   const find = (id: string) => store.get().items.find((item) => item.id === id);
-  // Progress events land here many times a second, so the list is copied once and nothing else
-  // is visited past the item.
   const changeItem = (id: string, change: (item: QueueItem) => QueueItem) =>
     store.update((state) => {
       const index = state.items.findIndex((item) => item.id === id);
@@ -124,6 +125,10 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       items[index] = change(items[index]);
       return { ...state, items };
     });
+  // Progress events land here many times a second: they replace the small map of running items'
+  // percentages and leave the list as it is, so their cost does not grow with the list.
+  const setPercent = (id: string, pct: number) =>
+    store.update((state) => ({ ...state, progress: new Map(state.progress).set(id, pct) }));
   // Resolves at the store's next change.
   const nextChange = () =>
     new Promise<void>((resolve) => {
@@ -244,11 +249,15 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, overTarget: __, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
+    changeItem(id, ({ error: _, overTarget: __, ...rest }) => ({ ...rest, state: "running" }));
     try {
       await finishItem(item, target, run, await attempt(item, target, run.plan, run));
     } finally {
-      store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+      store.update((state) => {
+        const progress = new Map(state.progress);
+        progress.delete(id);
+        return { ...state, progress, current: state.current.filter((other) => other !== id) };
+      });
     }
   }
 
@@ -262,7 +271,6 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         changeItem(id, (current) => ({
           ...current,
           state: "done",
-          pct: 100,
           output: kept.output,
           outSize: kept.size,
           ...(kept.over ? { overTarget: true } : {}),
@@ -272,12 +280,12 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       }
       case "cancelled":
         if (ended.output !== null) discardOutput(host, ended.output);
-        changeItem(id, (current) => ({ ...current, state: "stopped", pct: 0 }));
+        changeItem(id, (current) => ({ ...current, state: "stopped" }));
         return;
       case "failed": {
         if (ended.output !== null) discardOutput(host, ended.output);
         const error = ended.message;
-        changeItem(id, (current) => ({ ...current, state: "failed", pct: 0, error }));
+        changeItem(id, (current) => ({ ...current, state: "failed", error }));
         const output = ended.output ?? undefined;
         const scrubbed = scrubError({ ...item, error, output }, target);
         reporting.usageEvent("conversion_failed", detail, scrubbed);
@@ -307,7 +315,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     for (let tries = 0; tries < MORE_TRIES && last.size > goal && !store.get().stopping; tries += 1) {
       const plan = lowerPlan(last.plan, goal, last.size);
       if (sameArgs(item, target, plan, last.plan, run)) break;
-      changeItem(item.id, (current) => ({ ...current, pct: 0 }));
+      setPercent(item.id, 0);
       const ended = await attempt(item, target, plan, run);
       if (ended.outcome !== "done") {
         if (ended.output !== null) discardOutput(host, ended.output);
@@ -366,7 +374,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         // A pause that reached the host before the engine was registered missed it; the engine's
         // first progress line tells that it runs, and the pause is sent again.
         if (store.get().paused && pct < 100) host.pauseFfmpeg(id).catch(() => undefined);
-        changeItem(id, (current) => ({ ...current, pct }));
+        setPercent(id, pct);
       });
       return { ...result, output };
     } catch (error) {

@@ -1,7 +1,7 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The app's own is made from the host modules.
 import type { TextStore } from "../text-store";
-import { appLinks, appVersion, setWindowTitle, type AppLinks } from "../host/app";
+import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/app";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
@@ -29,8 +29,8 @@ export interface Shell {
   host: EngineHost;
   storage: TextStore;
   userAgent: string;
-  // How many sound and picture files convert side by side.
-  cores: number;
+  // How many probes, and sound and picture conversions, run side by side: the computer's cores.
+  coreCount(): Promise<number>;
   updater: Updater;
   ffmpegStatus(): Promise<EngineStatus>;
   ffmpegLatest(): Promise<string>;
@@ -52,7 +52,7 @@ export function appShell(): Shell {
     host: bridgeHost,
     storage: window.localStorage,
     userAgent: navigator.userAgent,
-    cores: Math.max(1, navigator.hardwareConcurrency || 1),
+    coreCount,
     updater: { check: checkForUpdate, downloadAndInstall, restart: restartApp },
     ffmpegStatus,
     ffmpegLatest,

@@ -155,7 +155,13 @@ export function createAppWindow(shell: Shell): AppWindow {
     appVersion: () => state.get().appVersion,
     systemDetails: () => details(),
   });
-  const queue = createQueue({ host: shell.host, reporting });
+  // One engine at a time until the host has told how many cores there are.
+  let cores = 1;
+  shell.coreCount().then(
+    (count) => (cores = Math.max(1, count)),
+    () => undefined,
+  );
+  const queue = createQueue({ host: shell.host, reporting, cores: () => cores });
   const feed = createItemFeed(queue.store);
   // Items added before an engine existed, probed again once it is ready.
   const unprobed = new Set<string>();
@@ -245,7 +251,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     const { engine, settings: current, plan, encoders } = state.get();
     if (busy() || engine !== "ready") return;
     if (pendingItems(items(), planFormats(plan)).length === 0) return;
-    void queue.startQueue({ settings: current, encoders, parallel: shell.cores });
+    void queue.startQueue({ settings: current, encoders, parallel: cores });
   }
 
   function stopRun(): void {

@@ -24,6 +24,7 @@ import {
   type ResolvedSettings,
 } from "./settings";
 import { keptSeconds, planOutput } from "./output-plan";
+import { createProbeLine } from "./probe-line";
 import { lowerPlan } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
@@ -62,12 +63,15 @@ export interface RunSetup {
 export interface QueueDeps {
   host: EngineHost;
   reporting: Reporting;
+  // How many probes run side by side: the computer's cores, once known (one until then).
+  cores?: () => number;
 }
 
 export interface Queue {
   store: Store<QueueState>;
   addFiles(paths: readonly string[]): Promise<void>;
-  // Probes these items again, for example once an engine exists for items added before.
+  // Probes these items (again, for example once an engine exists for items added before); resolves
+  // once each was answered or its item left the list.
   probeItems(ids: readonly string[]): Promise<void>;
   removeItems(ids: Iterable<string>): void;
   clearFinished(): void;
@@ -110,7 +114,7 @@ const emptyState: QueueState = {
   skipped: 0,
 };
 
-export function createQueue({ host, reporting }: QueueDeps): Queue {
+export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Queue {
   const store = createStore<QueueState>(emptyState);
   let counter = 0;
   const nextId = () => `f${(counter += 1)}`;
@@ -138,6 +142,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       });
     });
 
+  const probes = createProbeLine(host, cores, (id, probe) => changeItem(id, (current) => ({ ...current, probe })));
+
   async function addFiles(paths: readonly string[]): Promise<void> {
     const added = itemsFor(paths, store.get().items, nextId);
     store.update((state) => ({
@@ -148,29 +154,27 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     await probeItems(added.items.map((item) => item.id));
   }
 
-  // Probes run one after another; an item removed before its turn is not probed.
   async function probeItems(ids: readonly string[]): Promise<void> {
-    for (const id of ids) {
-      const item = find(id);
-      if (!item) continue;
-      const probe = await probeFile(host, item.path);
-      changeItem(id, (current) => ({ ...current, probe }));
-    }
+    const wanted = new Set(ids);
+    await probes.probe(store.get().items.filter((item) => wanted.has(item.id)));
+  }
+
+  // Drops the items that `keep` refuses, and ends their probes.
+  function dropItems(keep: (item: QueueItem) => boolean): void {
+    const { items } = store.get();
+    const kept = items.filter(keep);
+    if (kept.length === items.length) return;
+    probes.drop(items.filter((item) => !keep(item)).map((item) => item.id));
+    store.update((state) => ({ ...state, items: kept }));
   }
 
   function removeItems(ids: Iterable<string>): void {
     const gone = new Set(ids);
-    store.update((state) => ({
-      ...state,
-      items: state.items.filter((item) => item.state === "running" || !gone.has(item.id)),
-    }));
+    dropItems((item) => item.state === "running" || !gone.has(item.id));
   }
 
   function clearFinished(): void {
-    store.update((state) => ({
-      ...state,
-      items: state.items.filter((item) => item.state !== "done"),
-    }));
+    dropItems((item) => item.state !== "done");
   }
 
   function dismissNotice(): void {
@@ -352,7 +356,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     const { id } = item;
     let output: string | null = null;
     try {
-      const probe = find(id)?.probe ?? (await probeFile(host, item.path));
+      // A probe still waiting or running is the one the run waits for, not the probes of the rest.
+      const probe = find(id)?.probe ?? (await probes.first(id)) ?? (await probeFile(host, item.path));
       const dir = plan.outDir ?? folderOf(item.path);
       output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
       const args = buildArgs({

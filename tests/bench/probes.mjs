@@ -1,7 +1,10 @@
-// Adding files in the real window: the time until every probe of the added files has come back
-// through the bridge, against a bare loop in Node that runs ffprobe with the same arguments over
-// the same files one after another, as the queue does. Rounds alternate which of the two goes
-// first. Target ratio 1.1 or less. A probe that fails ends the benchmark with no ratio.
+// Dropping files on the real window: the time until every row is probed, against a bare loop in
+// Node that runs ffprobe with the same arguments over the same files one after another. The window
+// probes side by side, as many at once as the host counts cores, so the target ratio is 0.6 or
+// less on two cores. While the rows fill in, the page's frames are timed (the gaps between
+// animation frames): the drop is answered when every row is listed, and no frame should take
+// longer than 100 ms. Rounds alternate which of the two goes first. A probe that fails ends the
+// benchmark with no figure.
 // Needs a display and a session bus (scripts/bench.sh provides both).
 //   node tests/bench/probes.mjs [files] [rounds]
 import { spawn } from "node:child_process";
@@ -45,17 +48,32 @@ async function bareLoop(args, files) {
   return performance.now() - start;
 }
 
-// Adds the files in the page and waits for their probes; the list is emptied again afterwards.
+// Drops the files on the page as the shell delivers a native drop, and waits for their probes,
+// timing every frame meanwhile; the list is emptied again afterwards.
 const addInWindow = `const [files, done] = arguments;
   const queue = window.__app.queue;
-  const start = performance.now();
-  window.__app.addPaths(files).then(() => {
-    const ms = performance.now() - start;
-    const items = queue.store.get().items;
-    const probed = items.filter((item) => item.probe?.duration > 0).length;
-    queue.removeItems(items.map((item) => item.id));
-    done({ ms, probed });
-  }, (error) => done({ error: String(error) }));`;
+  const listed = () => Number(document.querySelector('[role=option]')?.getAttribute('aria-setsize') ?? 0);
+  const probed = () => {
+    const { items } = queue.store.get();
+    return items.length === files.length && items.every((item) => item.probe !== null);
+  };
+  let longest = 0;
+  let shown = null;
+  let last = performance.now();
+  const start = last;
+  const frame = (now) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (shown === null && listed() === files.length) shown = now - start;
+    if (shown !== null && probed()) {
+      const items = queue.store.get().items;
+      const known = items.filter((item) => item.probe.duration > 0).length;
+      queue.removeItems(items.map((item) => item.id));
+      done({ ms: now - start, shown, longest, known });
+    } else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  window.__bridge.invoke("test.drop", { paths: files }).catch((error) => done({ error: String(error) }));`;
 
 const dir = mkdtempSync(path.join(os.tmpdir(), "reelwise-probes-"));
 const app = await launch();
@@ -66,13 +84,21 @@ try {
   for (const file of files) linkSync(path.join(dir, "source.mp4"), file);
   await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
 
+  // A round of a thousand probes outlasts the harness's limit for one script.
+  await app.driver.manage().setTimeouts({ script: 1_800_000 });
+  const cores = await app.driver.executeAsyncScript("window.__bridge.invoke('core_count').then(arguments[0])");
   let bareTotal = 0;
   let windowTotal = 0;
+  let longest = 0;
+  let shownLongest = 0;
   for (let round = 1; round <= rounds; round++) {
     const inWindow = async () => {
       const result = await app.driver.executeAsyncScript(addInWindow, files);
       if (result.error) throw new Error(`adding files failed: ${result.error}`);
-      if (result.probed !== count) throw new Error(`only ${result.probed} of ${count} files were probed`);
+      if (result.known !== count) throw new Error(`only ${result.known} of ${count} files were probed`);
+      longest = Math.max(longest, result.longest);
+      shownLongest = Math.max(shownLongest, result.shown);
+      console.log(`  rows listed after ${result.shown.toFixed(0)} ms, longest frame ${result.longest.toFixed(0)} ms`);
       return result.ms;
     };
     let bare;
@@ -88,7 +114,8 @@ try {
     bareTotal += bare;
     windowTotal += windowMs;
   }
-  console.log(`adding ${count} files: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 1.1)`);
+  console.log(`adding ${count} files with ${cores} cores: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 0.6 on two cores)`);
+  console.log(`dropping ${count} files: every row listed within ${shownLongest.toFixed(0)} ms; longest frame while rows fill in ${longest.toFixed(0)} ms (target <= 100)`);
 } catch (error) {
   console.error(`probes: ${error.message}; no figure`);
   process.exitCode = 1;

@@ -44,6 +44,8 @@ export interface Shell {
   pickFolder(): Promise<string | null>;
   reveal(path: string): Promise<void>;
   setTitle(title: string): Promise<void>;
+  /** Resolves once what the page shows now has been drawn on screen (or could have been). */
+  drawn(): Promise<void>;
   onFileDrag(handler: (event: DragEvent) => void): () => void;
 }
 
@@ -65,6 +67,13 @@ export function appShell(): Shell {
     pickFolder: () => pickFolder(),
     reveal: revealFile,
     setTitle: setWindowTitle,
+    // The second animation frame comes after the frame that drew the present state. A window not
+    // on screen gets no frames, so a second at most.
+    drawn: () =>
+      new Promise((resolve) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+        setTimeout(resolve, 1000);
+      }),
     onFileDrag,
   };
 }

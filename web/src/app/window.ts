@@ -206,10 +206,15 @@ export function createAppWindow(shell: Shell): AppWindow {
 
   function engineReady(): void {
     patch({ engine: "ready" });
-    detectEncoders(shell.host, platform).then(
-      (encoders) => patch({ encoders }),
-      () => undefined,
-    );
+    // The encoder tests start engine processes; they wait until the converter is on screen, so
+    // that drawing it does not share the processor with them.
+    shell
+      .drawn()
+      .then(() => detectEncoders(shell.host, platform))
+      .then(
+        (encoders) => patch({ encoders }),
+        () => undefined,
+      );
     const again = [...unprobed];
     unprobed.clear();
     void queue.probeItems(again);

@@ -44,6 +44,7 @@ export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripte
     pickFolder: async () => fake.folder,
     reveal: async () => undefined,
     setTitle: async (title) => void fake.titles.push(title),
+    drawn: async () => undefined,
     onFileDrag: () => () => undefined,
   };
   return fake;

@@ -48,6 +48,18 @@ async function bareLoop(args, files) {
   return performance.now() - start;
 }
 
+// The same probes, `width` at a time: what side-by-side probing can gain on this machine at this
+// moment, without the window.
+async function bareSideBySide(args, files, width) {
+  const start = performance.now();
+  let next = 0;
+  const lane = async () => {
+    while (next < files.length) await bareProbe(args, files[next++]);
+  };
+  await Promise.all(Array.from({ length: width }, lane));
+  return performance.now() - start;
+}
+
 // Drops the files on the page as the shell delivers a native drop, and waits for their probes,
 // timing every frame meanwhile; the list is emptied again afterwards.
 const addInWindow = `const [files, done] = arguments;
@@ -58,18 +70,23 @@ const addInWindow = `const [files, done] = arguments;
     return items.length === files.length && items.every((item) => item.probe !== null);
   };
   let longest = 0;
+  let filling = 0;
+  let slow = 0;
   let shown = null;
   let last = performance.now();
   const start = last;
   const frame = (now) => {
-    longest = Math.max(longest, now - last);
+    const gap = now - last;
+    longest = Math.max(longest, gap);
+    if (shown !== null) filling = Math.max(filling, gap);
+    if (gap > 100) slow += 1;
     last = now;
     if (shown === null && listed() === files.length) shown = now - start;
     if (shown !== null && probed()) {
       const items = queue.store.get().items;
       const known = items.filter((item) => item.probe.duration > 0).length;
       queue.removeItems(items.map((item) => item.id));
-      done({ ms: now - start, shown, longest, known });
+      done({ ms: now - start, shown, longest, filling, slow, known });
     } else requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
@@ -88,8 +105,10 @@ try {
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
   const cores = await app.driver.executeAsyncScript("window.__bridge.invoke('core_count').then(arguments[0])");
   let bareTotal = 0;
+  let sideTotal = 0;
   let windowTotal = 0;
   let longest = 0;
+  let filling = 0;
   let shownLongest = 0;
   for (let round = 1; round <= rounds; round++) {
     const inWindow = async () => {
@@ -97,25 +116,43 @@ try {
       if (result.error) throw new Error(`adding files failed: ${result.error}`);
       if (result.known !== count) throw new Error(`only ${result.known} of ${count} files were probed`);
       longest = Math.max(longest, result.longest);
+      filling = Math.max(filling, result.filling);
       shownLongest = Math.max(shownLongest, result.shown);
-      console.log(`  rows listed after ${result.shown.toFixed(0)} ms, longest frame ${result.longest.toFixed(0)} ms`);
+      console.log(
+        `  rows listed after ${result.shown.toFixed(0)} ms; longest frame ${result.longest.toFixed(0)} ms, ` +
+          `${result.filling.toFixed(0)} ms once listed; ${result.slow} frames over 100 ms`,
+      );
       return result.ms;
     };
     let bare;
+    let side;
     let windowMs;
     if (round % 2) {
       bare = await bareLoop(args, files);
       windowMs = await inWindow();
+      side = await bareSideBySide(args, files, cores);
     } else {
+      side = await bareSideBySide(args, files, cores);
       windowMs = await inWindow();
       bare = await bareLoop(args, files);
     }
-    console.log(`round ${round}: bare ffprobe loop ${(bare / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`);
+    console.log(
+      `round ${round}: bare ffprobe loop ${(bare / 1000).toFixed(2)} s, bare ${cores} at a time ` +
+        `${(side / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`,
+    );
     bareTotal += bare;
+    sideTotal += side;
     windowTotal += windowMs;
   }
   console.log(`adding ${count} files with ${cores} cores: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 0.6 on two cores)`);
-  console.log(`dropping ${count} files: every row listed within ${shownLongest.toFixed(0)} ms; longest frame while rows fill in ${longest.toFixed(0)} ms (target <= 100)`);
+  console.log(
+    `  for reference, bare ffprobe ${cores} at a time vs one at a time: ${(sideTotal / bareTotal).toFixed(3)}; ` +
+      `the window vs bare ${cores} at a time: ${(windowTotal / sideTotal).toFixed(3)}`,
+  );
+  console.log(
+    `dropping ${count} files: every row listed within ${shownLongest.toFixed(0)} ms; longest frame ${longest.toFixed(0)} ms, ` +
+      `while rows fill in ${filling.toFixed(0)} ms (target <= 100)`,
+  );
 } catch (error) {
   console.error(`probes: ${error.message}; no figure`);
   process.exitCode = 1;

@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <utility>
 
+#include "app/machine_commands.h"
 #include "ffmpeg/installer.h"
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
@@ -26,6 +27,7 @@ struct HostCommands::State {
     ffmpeg::add_output_commands(table, outputs);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
     relay::add_relay_commands(table, closing.get_token());
+    add_machine_commands(table);
   }
 
   std::stop_source closing;  // triggered by shutdown: ends requests to the service

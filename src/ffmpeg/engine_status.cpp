@@ -1,6 +1,8 @@
 #include "ffmpeg/engine_status.h"
 
 #include <filesystem>
+#include <future>
+#include <vector>
 
 #include "ffmpeg/engine_folder.h"
 #include "ffmpeg/platform_key.h"
@@ -10,20 +12,33 @@
 namespace reelwise::ffmpeg {
 namespace {
 
-// Checked one after the other: the second only when the first passed.
-bool programs_in_folder_run(const std::filesystem::path& folder) {
-  for (const char* program : kEnginePrograms) {
-    if (!passes_run_check(folder / program)) return false;
+// Both programs are checked at once: a check is mostly the program starting up, so the answer
+// comes in about the time of one, and it is the same as checking one after the other. The
+// window waits for it before it shows anything but a spinner.
+bool all_pass_run_check(const std::vector<std::filesystem::path>& programs) {
+  std::vector<std::future<bool>> checks;
+  for (const auto& program : programs) {
+    checks.push_back(std::async(std::launch::async, passes_run_check, program));
   }
-  return true;
+  bool passed = true;
+  for (auto& check : checks) passed = check.get() && passed;
+  return passed;
+}
+
+bool programs_in_folder_run(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> programs;
+  for (const char* program : kEnginePrograms) programs.push_back(folder / program);
+  return all_pass_run_check(programs);
 }
 
 bool programs_on_computer_run() {
+  std::vector<std::filesystem::path> programs;
   for (const char* program : kEnginePrograms) {
     auto found = platform::search_program(program);
-    if (!found || !passes_run_check(found.value())) return false;
+    if (!found) return false;
+    programs.push_back(found.value());
   }
-  return true;
+  return all_pass_run_check(programs);
 }
 
 Json status(const char* source, Json version) {

@@ -4,6 +4,7 @@
 #include "platform/sandbox.h"
 #include "shell/app_scheme.h"
 #include "shell/bridge_script.h"
+#include "shell/test_seams.h"
 
 namespace reelwise::shell {
 namespace {
@@ -42,6 +43,13 @@ WebKitUserContentManager* new_content_manager() {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+  if (const std::string report = painted_report_script(); !report.empty()) {
+    WebKitUserScript* painted =
+        webkit_user_script_new(report.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, painted);
+    webkit_user_script_unref(painted);
+  }
   return content;
 }
 

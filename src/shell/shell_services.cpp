@@ -11,6 +11,7 @@
 #include "shell/dialogs.h"
 #include "shell/drag_events.h"
 #include "shell/opener.h"
+#include "shell/test_seams.h"
 
 namespace reelwise::shell {
 namespace {
@@ -163,7 +164,13 @@ void add_shell_commands(CommandTable& table, ShellContext& shell) {
   add("updater.check", {}, updater_check);
   add("updater.download_and_install", {{"handle", ArgType::kCount}}, updater_download_and_install);
   add("process.restart", {}, process_restart);
-  if constexpr (config::kTestBuild) add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
+  if constexpr (config::kTestBuild) {
+    add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
+    add("test.painted", {}, [](ShellContext&, const Json&, Reply reply) {
+      note_painted();
+      reply(Json());
+    });
+  }
 }
 
 }  // namespace reelwise::shell

@@ -43,4 +43,31 @@ void note_reply_sent() {
   }
 }
 
+std::string painted_report_script() {
+  if constexpr (config::kTestBuild) {
+    if (!std::getenv(kReportVariable)) return {};
+    // The second animation frame after the converter is in the page comes once its first frame
+    // has been drawn.
+    return R"((() => {
+  const report = () =>
+    requestAnimationFrame(() => requestAnimationFrame(() => window.__bridge.invoke("test.painted")));
+  if (document.querySelector(".converter")) return report();
+  const watch = new MutationObserver(() => {
+    if (!document.querySelector(".converter")) return;
+    watch.disconnect();
+    report();
+  });
+  watch.observe(document, { childList: true, subtree: true });
+})();)";
+  }
+  return {};
+}
+
+void note_painted() {
+  if constexpr (config::kTestBuild) {
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace reelwise::shell

@@ -19,4 +19,11 @@ bool answers_message_boxes();
 // "first reply" to standard output as the page's first call is answered.
 void note_reply_sent();
 
+// For the start-up benchmark as well: while REELWISE_REPORT_FIRST_REPLY is set, a script for the
+// page that calls `test.painted` once the converter's first frame is on screen; empty otherwise.
+std::string painted_report_script();
+
+// Answers `test.painted`: writes the line "painted" to standard output.
+void note_painted();
+
 }  // namespace reelwise::shell

@@ -63,26 +63,26 @@ const plainPaint = `const [paths, done] = arguments;
     done(ms);
   });`;
 
-// One item runs; each event moves its percentage through the queue's store the way the queue does, and
-// is timed until the page has laid out again.
+// One item runs; each event moves its percentage through the queue's store the way the queue does
+// (the list stays as it is, the map of running items' percentages is replaced), and is timed until
+// the page has laid out again.
 const progressCost = `const [events, done] = arguments;
   const store = window.__app.queue.store;
   const id = store.get().items[0].id;
-  const set = (fields) => store.update((state) => {
-    const index = state.items.findIndex((item) => item.id === id);
-    const items = state.items.slice();
-    items[index] = { ...items[index], ...fields };
-    return { ...state, items };
-  });
+  const setState = (state) => store.update((current) => ({
+    ...current,
+    items: current.items.map((item) => (item.id === id ? { ...item, state } : item)),
+  }));
+  const setPercent = (pct) => store.update((current) => ({ ...current, progress: new Map(current.progress).set(id, pct) }));
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
   (async () => {
-    set({ state: 'running', pct: 0 });
+    setState('running');
     await settle();
     const times = [];
     let updating = 0;
     for (let i = 1; i <= events; i++) {
       const start = performance.now();
-      set({ pct: (i * 100) / events });
+      setPercent((i * 100) / events);
       updating += performance.now() - start;
       await Promise.resolve();
       await Promise.resolve();
@@ -90,7 +90,8 @@ const progressCost = `const [events, done] = arguments;
       times.push(performance.now() - start);
       await settle();
     }
-    set({ state: 'ready', pct: 0 });
+    store.update((current) => ({ ...current, progress: new Map() }));
+    setState('ready');
     done({ times, updating: updating / events });
   })();`;
 
@@ -131,7 +132,7 @@ try {
       `one progress event (${name} of ${EVENTS}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
         `${pick(few).toFixed(3)} ms with 10; ratio ${(pick(many) / pick(few)).toFixed(2)} (target <= 1.5)`,
     );
-  // The store's part: the queue's copy of its list and the listeners that find the changed item.
+  // The store's part: the queue's change of the percentages and the listeners that find the changed item.
   console.log(
     `of which the store update (mean): ${manyUpdating.toFixed(3)} ms with ${COUNT} items, ${fewUpdating.toFixed(3)} ms with 10; ` +
       `the rest, drawing and layout: ${(mean(many) - manyUpdating).toFixed(3)} ms and ${(mean(few) - fewUpdating).toFixed(3)} ms`,

@@ -1,7 +1,7 @@
 // The start-up benchmark's yardstick: the least a WebKitGTK window can do to answer a page's
-// first call. It loads a one-line page from a custom scheme, answers the page's message, and
-// writes "first reply" on standard output, as a test build of the app does under
-// REELWISE_REPORT_FIRST_REPLY.
+// first call and show it. It loads a one-line page from a custom scheme, answers the page's
+// message and writes "first reply" on standard output, then writes "painted" when the page's
+// second animation frame comes, as a test build of the app does under REELWISE_REPORT_FIRST_REPLY.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,7 +11,9 @@
 namespace {
 
 constexpr const char* kPage =
-    "<script>window.webkit.messageHandlers.bench.postMessage('version')</script>";
+    "<script>const bench = window.webkit.messageHandlers.bench; bench.postMessage('version');"
+    "requestAnimationFrame(() => requestAnimationFrame(() => bench.postMessage('painted')))"
+    "</script>";
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_data(kPage, std::strlen(kPage), nullptr);
@@ -24,7 +26,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), "\"1.0.0\"");
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
-  std::fputs("first reply\n", stdout);
+  char* text = jsc_value_to_string(message);
+  std::fputs(std::strcmp(text, "painted") == 0 ? "painted\n" : "first reply\n", stdout);
+  g_free(text);
   std::fflush(stdout);
   return TRUE;
 }

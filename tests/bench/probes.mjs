@@ -1,7 +1,10 @@
-// Adding files in the real window: the time until every probe of the added files has come back
-// through the bridge, against a bare loop in Node that runs ffprobe with the same arguments over
-// the same files one after another, as the queue does. Rounds alternate which of the two goes
-// first. Target ratio 1.1 or less. A probe that fails ends the benchmark with no ratio.
+// Dropping files on the real window: the time until every row is probed, against a bare loop in
+// Node that runs ffprobe with the same arguments over the same files one after another. The window
+// probes side by side, as many at once as the host counts cores, so the target ratio is 0.6 or
+// less on two cores. While the rows fill in, the page's frames are timed (the gaps between
+// animation frames): the drop is answered when every row is listed, and no frame should take
+// longer than 100 ms. Rounds alternate which of the two goes first. A probe that fails ends the
+// benchmark with no figure.
 // Needs a display and a session bus (scripts/bench.sh provides both).
 //   node tests/bench/probes.mjs [files] [rounds]
 import { spawn } from "node:child_process";
@@ -45,17 +48,49 @@ async function bareLoop(args, files) {
   return performance.now() - start;
 }
 
-// Adds the files in the page and waits for their probes; the list is emptied again afterwards.
+// The same probes, `width` at a time: what side-by-side probing can gain on this machine at this
+// moment, without the window.
+async function bareSideBySide(args, files, width) {
+  const start = performance.now();
+  let next = 0;
+  const lane = async () => {
+    while (next < files.length) await bareProbe(args, files[next++]);
+  };
+  await Promise.all(Array.from({ length: width }, lane));
+  return performance.now() - start;
+}
+
+// Drops the files on the page as the shell delivers a native drop, and waits for their probes,
+// timing every frame meanwhile; the list is emptied again afterwards.
 const addInWindow = `const [files, done] = arguments;
   const queue = window.__app.queue;
-  const start = performance.now();
-  window.__app.addPaths(files).then(() => {
-    const ms = performance.now() - start;
-    const items = queue.store.get().items;
-    const probed = items.filter((item) => item.probe?.duration > 0).length;
-    queue.removeItems(items.map((item) => item.id));
-    done({ ms, probed });
-  }, (error) => done({ error: String(error) }));`;
+  const listed = () => Number(document.querySelector('[role=option]')?.getAttribute('aria-setsize') ?? 0);
+  const probed = () => {
+    const { items } = queue.store.get();
+    return items.length === files.length && items.every((item) => item.probe !== null);
+  };
+  let longest = 0;
+  let filling = 0;
+  let slow = 0;
+  let shown = null;
+  let last = performance.now();
+  const start = last;
+  const frame = (now) => {
+    const gap = now - last;
+    longest = Math.max(longest, gap);
+    if (shown !== null) filling = Math.max(filling, gap);
+    if (gap > 100) slow += 1;
+    last = now;
+    if (shown === null && listed() === files.length) shown = now - start;
+    if (shown !== null && probed()) {
+      const items = queue.store.get().items;
+      const known = items.filter((item) => item.probe.duration > 0).length;
+      queue.removeItems(items.map((item) => item.id));
+      done({ ms: now - start, shown, longest, filling, slow, known });
+    } else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  window.__bridge.invoke("test.drop", { paths: files }).catch((error) => done({ error: String(error) }));`;
 
 const dir = mkdtempSync(path.join(os.tmpdir(), "reelwise-probes-"));
 const app = await launch();
@@ -80,29 +115,58 @@ try {
     "const queue = window.__app.queue; queue.removeItems(queue.store.get().items.map((item) => item.id));",
   );
 
+  // A round of a thousand probes outlasts the harness's limit for one script.
+  await app.driver.manage().setTimeouts({ script: 1_800_000 });
+  const cores = await app.driver.executeAsyncScript("window.__bridge.invoke('core_count').then(arguments[0])");
   let bareTotal = 0;
+  let sideTotal = 0;
   let windowTotal = 0;
+  let longest = 0;
+  let filling = 0;
+  let shownLongest = 0;
   for (let round = 1; round <= rounds; round++) {
     const inWindow = async () => {
       const result = await app.driver.executeAsyncScript(addInWindow, files);
       if (result.error) throw new Error(`adding files failed: ${result.error}`);
-      if (result.probed !== count) throw new Error(`only ${result.probed} of ${count} files were probed`);
+      if (result.known !== count) throw new Error(`only ${result.known} of ${count} files were probed`);
+      longest = Math.max(longest, result.longest);
+      filling = Math.max(filling, result.filling);
+      shownLongest = Math.max(shownLongest, result.shown);
+      console.log(
+        `  rows listed after ${result.shown.toFixed(0)} ms; longest frame ${result.longest.toFixed(0)} ms, ` +
+          `${result.filling.toFixed(0)} ms once listed; ${result.slow} frames over 100 ms`,
+      );
       return result.ms;
     };
     let bare;
+    let side;
     let windowMs;
     if (round % 2) {
       bare = await bareLoop(args, files);
       windowMs = await inWindow();
+      side = await bareSideBySide(args, files, cores);
     } else {
+      side = await bareSideBySide(args, files, cores);
       windowMs = await inWindow();
       bare = await bareLoop(args, files);
     }
-    console.log(`round ${round}: bare ffprobe loop ${(bare / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`);
+    console.log(
+      `round ${round}: bare ffprobe loop ${(bare / 1000).toFixed(2)} s, bare ${cores} at a time ` +
+        `${(side / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`,
+    );
     bareTotal += bare;
+    sideTotal += side;
     windowTotal += windowMs;
   }
-  console.log(`adding ${count} files: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 1.1)`);
+  console.log(`adding ${count} files with ${cores} cores: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 0.6 on two cores)`);
+  console.log(
+    `  for reference, bare ffprobe ${cores} at a time vs one at a time: ${(sideTotal / bareTotal).toFixed(3)}; ` +
+      `the window vs bare ${cores} at a time: ${(windowTotal / sideTotal).toFixed(3)}`,
+  );
+  console.log(
+    `dropping ${count} files: every row listed within ${shownLongest.toFixed(0)} ms; longest frame ${longest.toFixed(0)} ms, ` +
+      `while rows fill in ${filling.toFixed(0)} ms (target <= 100)`,
+  );
 } catch (error) {
   console.error(`probes: ${error.message}; no figure`);
   process.exitCode = 1;

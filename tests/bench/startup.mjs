@@ -1,36 +1,68 @@
-// Start-up: milliseconds from process start to the page's first answered call, for the app and
-// for a minimal WebKitGTK window (minimal_window), run alternately. Both print "first reply" when
-// they have answered. Prints the medians and their ratio (target <= 1.3). Needs a display and a
+// Start-up: milliseconds from process start to the page's first answered call and to the first
+// frame of the page on screen (the converter, for the app), for the app and for a minimal
+// WebKitGTK window (minimal_window), run alternately. Both print "first reply" and "painted" as
+// they get there. Then the memory of each once idle: the proportional set size (PSS) of the
+// process and every process it started (the web and network processes). Prints the medians and
+// their ratios (targets: first reply <= 1.3, painted <= 1.1, PSS <= 1.2). Needs a display and a
 // session bus (scripts/bench.sh provides both).
 //   node startup.mjs <app binary> <minimal_window binary> [rounds]
 import { spawn } from "node:child_process";
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 
 const [appBinary, minimalBinary] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const rounds = Number(process.argv[4] ?? 7);
+// How long a window is left alone after its first frame before its memory is read.
+const SETTLE_MS = 3000;
 
-function timeToFirstReply(binary, env) {
+// The process and all its descendants.
+async function tree(root) {
+  const parents = new Map();
+  for (const pid of (await readdir("/proc")).filter((name) => /^\d+$/.test(name))) {
+    const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => null);
+    if (stat) parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+  }
+  const found = [root];
+  for (let i = 0; i < found.length; i++)
+    for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
+  return found;
+}
+
+async function pssKb(root) {
+  let total = 0;
+  for (const pid of await tree(root)) {
+    const rollup = await readFile(`/proc/${pid}/smaps_rollup`, "utf8").catch(() => "");
+    total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+  }
+  return total;
+}
+
+function start(binary, env) {
   return new Promise((resolve, reject) => {
-    const start = performance.now();
+    const begin = performance.now();
     const child = spawn(binary, [], {
       env: { ...process.env, ...env },
       stdio: ["ignore", "pipe", "ignore"],
     });
-    const timer = setTimeout(() => child.kill("SIGKILL"), 30_000);
+    const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
     let output = "";
-    let ms = null;
-    child.stdout.on("data", (chunk) => {
+    const times = {};
+    child.stdout.on("data", async (chunk) => {
       output += chunk;
-      if (ms !== null || !output.includes("first reply\n")) return;
-      ms = performance.now() - start;
+      for (const line of ["first reply", "painted"])
+        if (times[line] === undefined && output.includes(`${line}\n`)) times[line] = performance.now() - begin;
+      if (times.painted === undefined || times.pss !== undefined) return;
+      times.pss = 0;
+      await sleep(SETTLE_MS);
+      times.pss = await pssKb(child.pid);
       child.kill("SIGTERM");
     });
     child.once("exit", () => {
       clearTimeout(timer);
-      if (ms === null) reject(new Error(`${path.basename(binary)} ended without answering`));
-      else resolve(ms);
+      if (!times.pss) reject(new Error(`${path.basename(binary)} ended before it had painted and settled`));
+      else resolve({ reply: times["first reply"], painted: times.painted, pss: times.pss });
     });
   });
 }
@@ -45,19 +77,27 @@ const env = {
 };
 try {
   // One unmeasured start of each warms the file cache and creates the data folders.
-  await timeToFirstReply(appBinary, env);
-  await timeToFirstReply(minimalBinary, env);
+  await start(appBinary, env);
+  await start(minimalBinary, env);
   const app = [];
   const minimal = [];
   for (let round = 0; round < rounds; round++) {
-    app.push(await timeToFirstReply(appBinary, env));
-    minimal.push(await timeToFirstReply(minimalBinary, env));
+    app.push(await start(appBinary, env));
+    minimal.push(await start(minimalBinary, env));
   }
-  const ratio = median(app) / median(minimal);
-  const list = (values) => values.map((ms) => ms.toFixed(0)).join(", ");
-  console.log(`Reelwise:       median ${median(app).toFixed(0)} ms (${list(app)})`);
-  console.log(`minimal window: median ${median(minimal).toFixed(0)} ms (${list(minimal)})`);
-  console.log(`ratio ${ratio.toFixed(2)} (target <= 1.3), ${rounds} rounds each, alternated`);
+  const list = (runs, key) => runs.map((run) => run[key].toFixed(0)).join(", ");
+  const figures = [
+    ["first reply", "reply", "ms", 1.3],
+    ["painted", "painted", "ms", 1.1],
+    ["idle PSS", "pss", "kB", 1.2],
+  ];
+  for (const [name, key, unit, target] of figures) {
+    const [ours, yardstick] = [median(app.map((run) => run[key])), median(minimal.map((run) => run[key]))];
+    console.log(`${name}: Reelwise median ${ours.toFixed(0)} ${unit} (${list(app, key)})`);
+    console.log(`${name}: minimal window median ${yardstick.toFixed(0)} ${unit} (${list(minimal, key)})`);
+    console.log(`${name}: ratio ${(ours / yardstick).toFixed(2)} (target <= ${target})`);
+  }
+  console.log(`${rounds} rounds each, alternated`);
 } finally {
   await rm(home, { recursive: true, force: true });
 }

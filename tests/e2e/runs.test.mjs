@@ -31,10 +31,11 @@ after(async () => {
 });
 
 test("sound files convert side by side, pause and resume", async () => {
-  const cores = await page("return navigator.hardwareConcurrency");
+  const { value: cores } = await app.invoke("core_count");
   const files = ["a", "b", "c"].map((name) => makeAudio(path.join(media, `${name}.wav`), 240));
   await app.invoke("test.drop", { paths: files });
-  await until(async () => (await statuses()).every((status) => status.startsWith("WAV")), "the rows have targets");
+  // Every row is probed (its estimate shows) before the run, so no row changes while it is paused.
+  await until(async () => (await statuses()).every((status) => /^WAVMP3\u2248/.test(status)), "the rows have estimates", 30_000);
   await button("Convert 3 files");
 
   const running = Math.min(cores, 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -108,6 +109,8 @@ TEST_F(HostCommandsTest, RefusesBadCallsBeforeTheyRun) {
       {"discard_output",
        {{"path", std::string(50 * 1024 * 1024, '/')}},
        R"(discard_output: argument "path" is too long)"},
+      {"core_count", Json::array({4}), "core_count: the arguments must be a JSON object"},
+      {"core_count", "cores", "core_count: the arguments must be a JSON object"},
       {"RUN_FFMPEG", Json::object(), R"(unknown command "RUN_FFMPEG")"},
       {"ffmpeg_statu", Json::object(), R"(unknown command "ffmpeg_statu")"},
       {"", Json::object(), R"(unknown command "")"},
@@ -135,6 +138,18 @@ TEST_F(HostCommandsTest, OutputCommandsRunAtOnce) {
   testing::write_file(path.value().get<std::string>(), "x");
   EXPECT_EQ(call("discard_output", {{"path", path.value()}}).value(), nullptr);
   EXPECT_FALSE(fs::exists(folder / "clip.mp4"));
+}
+
+// The count the page sizes its side-by-side probes and conversions by: every core the system has
+// online, as sysconf tells them, with or without an (ignored) empty argument object.
+TEST_F(HostCommandsTest, TellsTheCoresOfTheComputerAtOnce) {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  ASSERT_GT(online, 0);
+  for (const Json& args : {Json(nullptr), Json::object(), Json{{"extra", true}}}) {
+    auto count = call("core_count", args);
+    ASSERT_TRUE(count) << args.dump();
+    EXPECT_EQ(count.value(), online) << args.dump();
+  }
 }
 
 TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {

@@ -17,7 +17,7 @@ const cores = availableParallelism();
 const dir = tempFolder();
 
 async function convertAll(sources: string[], settings: ConversionSettings, parallel: number) {
-  const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
+  const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting, cores: () => cores });
   await queue.addFiles(sources);
   const start = performance.now();
   await queue.startQueue({ settings, encoders, parallel });

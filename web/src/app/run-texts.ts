@@ -38,12 +38,12 @@ export function runText(position: RunPosition | null, done: number, paused = fal
 
 /**
  * "Reelwise (42%)" while a run is 42.7 % through its items (each finished item counts whole,
- * each running one by its own share), with the word for paused while it is; else "Reelwise".
+ * each running one by its own share), with the word for paused while it is; else "Reelwise". It is
+ * worked out on every progress event, so it reads the running items' percentages, not the list.
  */
-export function windowTitle({ items, position, paused }: QueueState): string {
+export function windowTitle({ progress, position, paused }: QueueState): string {
   if (position === null) return "Reelwise";
-  const running = items.filter((item) => item.state === "running");
-  const sum = position.finished * 100 + running.reduce((pcts, item) => pcts + item.pct, 0);
+  const sum = position.finished * 100 + [...progress.values()].reduce((pcts, pct) => pcts + pct, 0);
   const pct = Math.min(100, Math.floor(sum / position.total));
   return paused ? `Reelwise (${pct}% \u00b7 ${t("Paused")})` : `Reelwise (${pct}%)`;
 }

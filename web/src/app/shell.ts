@@ -1,7 +1,7 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The app's own is made from the host modules.
 import type { TextStore } from "../text-store";
-import { appLinks, appVersion, setWindowTitle, type AppLinks } from "../host/app";
+import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/app";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
@@ -29,8 +29,8 @@ export interface Shell {
   host: EngineHost;
   storage: TextStore;
   userAgent: string;
-  // How many sound and picture files convert side by side.
-  cores: number;
+  // How many probes, and sound and picture conversions, run side by side: the computer's cores.
+  coreCount(): Promise<number>;
   updater: Updater;
   ffmpegStatus(): Promise<EngineStatus>;
   ffmpegLatest(): Promise<string>;
@@ -44,6 +44,8 @@ export interface Shell {
   pickFolder(): Promise<string | null>;
   reveal(path: string): Promise<void>;
   setTitle(title: string): Promise<void>;
+  /** Resolves once what the page shows now has been drawn on screen (or could have been). */
+  drawn(): Promise<void>;
   onFileDrag(handler: (event: DragEvent) => void): () => void;
 }
 
@@ -52,7 +54,7 @@ export function appShell(): Shell {
     host: bridgeHost,
     storage: window.localStorage,
     userAgent: navigator.userAgent,
-    cores: Math.max(1, navigator.hardwareConcurrency || 1),
+    coreCount,
     updater: { check: checkForUpdate, downloadAndInstall, restart: restartApp },
     ffmpegStatus,
     ffmpegLatest,
@@ -65,6 +67,13 @@ export function appShell(): Shell {
     pickFolder: () => pickFolder(),
     reveal: revealFile,
     setTitle: setWindowTitle,
+    // The second animation frame comes after the frame that drew the present state. A window not
+    // on screen gets no frames, so a second at most.
+    drawn: () =>
+      new Promise((resolve) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+        setTimeout(resolve, 1000);
+      }),
     onFileDrag,
   };
 }

@@ -13,10 +13,11 @@ export type Status =
   | { kind: "target"; from: string; to: string; estimate: string }
   | { kind: "none" };
 
-export function statusOf(item: QueueItem, summary: Summary | null, paused = false): Status {
+// `pct` is the item's percentage (percentOf); only a running item shows it.
+export function statusOf(item: QueueItem, summary: Summary | null, paused = false, pct = 0): Status {
   switch (item.state) {
     case "running":
-      return { kind: "running", pct: Math.floor(item.pct), paused };
+      return { kind: "running", pct: Math.floor(pct), paused };
     case "done": {
       const outSize = item.outSize ?? 0;
       return {

@@ -159,7 +159,13 @@ export function createAppWindow(shell: Shell): AppWindow {
     appVersion: () => state.get().appVersion,
     systemDetails: () => details(),
   });
-  const queue = createQueue({ host: shell.host, reporting });
+  // One engine at a time until the host has told how many cores there are.
+  let cores = 1;
+  shell.coreCount().then(
+    (count) => (cores = Math.max(1, count)),
+    () => undefined,
+  );
+  const queue = createQueue({ host: shell.host, reporting, cores: () => cores });
   const feed = createItemFeed(queue.store);
   // Items added before an engine existed, probed again once it is ready.
   const unprobed = new Set<string>();
@@ -202,10 +208,15 @@ export function createAppWindow(shell: Shell): AppWindow {
 
   function engineReady(): void {
     patch({ engine: "ready" });
-    detectEncoders(shell.host, platform).then(
-      (encoders) => patch({ encoders }),
-      () => undefined,
-    );
+    // The encoder tests start engine processes; they wait until the converter is on screen, so
+    // that drawing it does not share the processor with them.
+    shell
+      .drawn()
+      .then(() => detectEncoders(shell.host, platform))
+      .then(
+        (encoders) => patch({ encoders }),
+        () => undefined,
+      );
     const again = [...unprobed];
     unprobed.clear();
     void queue.probeItems(again);
@@ -247,7 +258,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     const { engine, settings: current, plan, encoders } = state.get();
     if (busy() || engine !== "ready") return;
     if (pendingItems(items(), planFormats(plan)).length === 0) return;
-    void queue.startQueue({ settings: current, encoders, parallel: shell.cores });
+    void queue.startQueue({ settings: current, encoders, parallel: cores });
   }
 
   function stopRun(): void {

@@ -16,8 +16,6 @@ export interface QueueItem {
   kind: Kind;
   probe: ProbeRecord | null;
   state: ItemState;
-  // 0 to 100, fractional while running.
-  pct: number;
   // Only after a failure: the error as shown, and its scrubbed form, the one that reports carry.
   error?: string;
   report?: string;
@@ -26,6 +24,18 @@ export interface QueueItem {
   outSize?: number;
   // Only when done: a size target was in effect and even the smallest encode came out above it.
   overTarget?: boolean;
+}
+
+// The live percentage of each running item, by id, 0 to 100 and fractional. It is kept beside the
+// list rather than in its items, so that a progress event replaces this map of the few running
+// items and leaves the list, however long, as it is.
+export type Progress = ReadonlyMap<string, number>;
+
+// An item's percentage: a done item is whole, a running one is where its engine has got to, any
+// other is at 0.
+export function percentOf(item: QueueItem, progress: Progress): number {
+  if (item.state === "done") return 100;
+  return item.state === "running" ? (progress.get(item.id) ?? 0) : 0;
 }
 
 export interface NewItems {
@@ -53,7 +63,7 @@ export function itemsFor(
       continue;
     }
     const name = fileNameOf(path);
-    items.push({ id: nextId(), path, name, from, kind, probe: null, state: "ready", pct: 0 });
+    items.push({ id: nextId(), path, name, from, kind, probe: null, state: "ready" });
   }
   return { items, skipped };
 }

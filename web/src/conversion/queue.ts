@@ -4,7 +4,7 @@ import type { EngineHost } from "./engine-host";
 import { buildArgs } from "./args";
 import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
-import { itemsFor, pendingItems, type QueueItem } from "./queue-items";
+import { itemsFor, pendingItems, type Progress, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
 import type { Reporting } from "./reporting";
 import {
@@ -24,6 +24,7 @@ import {
   type ResolvedSettings,
 } from "./settings";
 import { keptSeconds, planOutput } from "./output-plan";
+import { createProbeLine } from "./probe-line";
 import { lowerPlan } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
@@ -37,6 +38,8 @@ export interface RunPosition {
 
 export interface QueueState {
   items: readonly QueueItem[];
+  // The live percentage of each item being converted (see percentOf).
+  progress: Progress;
   converting: boolean;
   stopping: boolean;
   paused: boolean;
@@ -60,12 +63,15 @@ export interface RunSetup {
 export interface QueueDeps {
   host: EngineHost;
   reporting: Reporting;
+  // How many probes run side by side: the computer's cores, once known (one until then).
+  cores?: () => number;
 }
 
 export interface Queue {
   store: Store<QueueState>;
   addFiles(paths: readonly string[]): Promise<void>;
-  // Probes these items again, for example once an engine exists for items added before.
+  // Probes these items (again, for example once an engine exists for items added before); resolves
+  // once each was answered or its item left the list.
   probeItems(ids: readonly string[]): Promise<void>;
   removeItems(ids: Iterable<string>): void;
   clearFinished(): void;
@@ -99,6 +105,7 @@ const MORE_TRIES = 2;
 
 const emptyState: QueueState = {
   items: [],
+  progress: new Map(),
   converting: false,
   stopping: false,
   paused: false,
@@ -107,15 +114,13 @@ const emptyState: QueueState = {
   skipped: 0,
 };
 
-export function createQueue({ host, reporting }: QueueDeps): Queue {
+export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Queue {
   const store = createStore<QueueState>(emptyState);
   let counter = 0;
   const nextId = () => `f${(counter += 1)}`;
 
   const patch = (fields: Partial<QueueState>) => store.update((state) => ({ ...state, ...fields }));
   const find = (id: string) => store.get().items.find((item) => item.id === id);
-  // Progress events land here many times a second, so the list is copied once and nothing else
-  // is visited past the item.
   const changeItem = (id: string, change: (item: QueueItem) => QueueItem) =>
     store.update((state) => {
       const index = state.items.findIndex((item) => item.id === id);
@@ -124,6 +129,10 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       items[index] = change(items[index]);
       return { ...state, items };
     });
+  // Progress events land here many times a second: they replace the small map of running items'
+  // percentages and leave the list as it is, so their cost does not grow with the list.
+  const setPercent = (id: string, pct: number) =>
+    store.update((state) => ({ ...state, progress: new Map(state.progress).set(id, pct) }));
   // Resolves at the store's next change.
   const nextChange = () =>
     new Promise<void>((resolve) => {
@@ -132,6 +141,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         resolve();
       });
     });
+
+  const probes = createProbeLine(host, cores, (id, probe) => changeItem(id, (current) => ({ ...current, probe })));
 
   async function addFiles(paths: readonly string[]): Promise<void> {
     const added = itemsFor(paths, store.get().items, nextId);
@@ -143,29 +154,27 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     await probeItems(added.items.map((item) => item.id));
   }
 
-  // Probes run one after another; an item removed before its turn is not probed.
   async function probeItems(ids: readonly string[]): Promise<void> {
-    for (const id of ids) {
-      const item = find(id);
-      if (!item) continue;
-      const probe = await probeFile(host, item.path);
-      changeItem(id, (current) => ({ ...current, probe }));
-    }
+    const wanted = new Set(ids);
+    await probes.probe(store.get().items.filter((item) => wanted.has(item.id)));
+  }
+
+  // Drops the items that `keep` refuses, and ends their probes.
+  function dropItems(keep: (item: QueueItem) => boolean): void {
+    const { items } = store.get();
+    const kept = items.filter(keep);
+    if (kept.length === items.length) return;
+    probes.drop(items.filter((item) => !keep(item)).map((item) => item.id));
+    store.update((state) => ({ ...state, items: kept }));
   }
 
   function removeItems(ids: Iterable<string>): void {
     const gone = new Set(ids);
-    store.update((state) => ({
-      ...state,
-      items: state.items.filter((item) => item.state === "running" || !gone.has(item.id)),
-    }));
+    dropItems((item) => item.state === "running" || !gone.has(item.id));
   }
 
   function clearFinished(): void {
-    store.update((state) => ({
-      ...state,
-      items: state.items.filter((item) => item.state !== "done"),
-    }));
+    dropItems((item) => item.state !== "done");
   }
 
   function dismissNotice(): void {
@@ -244,11 +253,15 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, report: __, overTarget: ___, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
+    changeItem(id, ({ error: _, report: __, overTarget: ___, ...rest }) => ({ ...rest, state: "running" }));
     try {
       await finishItem(item, target, run, await attempt(item, target, run.plan, run));
     } finally {
-      store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+      store.update((state) => {
+        const progress = new Map(state.progress);
+        progress.delete(id);
+        return { ...state, progress, current: state.current.filter((other) => other !== id) };
+      });
     }
   }
 
@@ -262,7 +275,6 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         changeItem(id, (current) => ({
           ...current,
           state: "done",
-          pct: 100,
           output: kept.output,
           outSize: kept.size,
           ...(kept.over ? { overTarget: true } : {}),
@@ -272,14 +284,14 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       }
       case "cancelled":
         if (ended.output !== null) discardOutput(host, ended.output);
-        changeItem(id, (current) => ({ ...current, state: "stopped", pct: 0 }));
+        changeItem(id, (current) => ({ ...current, state: "stopped" }));
         return;
       case "failed": {
         if (ended.output !== null) discardOutput(host, ended.output);
         const error = ended.message;
         const output = ended.output ?? undefined;
         const report = scrubError({ ...item, error, output }, target);
-        changeItem(id, (current) => ({ ...current, state: "failed", pct: 0, error, report }));
+        changeItem(id, (current) => ({ ...current, state: "failed", error, report }));
         reporting.usageEvent("conversion_failed", detail, report);
         reporting.errorReport(report);
       }
@@ -307,7 +319,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     for (let tries = 0; tries < MORE_TRIES && last.size > goal && !store.get().stopping; tries += 1) {
       const plan = lowerPlan(last.plan, goal, last.size);
       if (sameArgs(item, target, plan, last.plan, run)) break;
-      changeItem(item.id, (current) => ({ ...current, pct: 0 }));
+      setPercent(item.id, 0);
       const ended = await attempt(item, target, plan, run);
       if (ended.outcome !== "done") {
         if (ended.output !== null) discardOutput(host, ended.output);
@@ -344,7 +356,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     const { id } = item;
     let output: string | null = null;
     try {
-      const probe = find(id)?.probe ?? (await probeFile(host, item.path));
+      // A probe still waiting or running is the one the run waits for, not the probes of the rest.
+      const probe = find(id)?.probe ?? (await probes.first(id)) ?? (await probeFile(host, item.path));
       const dir = plan.outDir ?? folderOf(item.path);
       output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
       const args = buildArgs({
@@ -366,7 +379,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         // A pause that reached the host before the engine was registered missed it; the engine's
         // first progress line tells that it runs, and the pause is sent again.
         if (store.get().paused && pct < 100) host.pauseFfmpeg(id).catch(() => undefined);
-        changeItem(id, (current) => ({ ...current, pct }));
+        setPercent(id, pct);
       });
       return { ...result, output };
     } catch (error) {

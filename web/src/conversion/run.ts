@@ -44,7 +44,7 @@ export const PROBE_ARGS = [
 // Probes and encoder tests share this counter; conversions run under their item's id instead.
 let jobCounter = 0;
 
-function nextJobId(): string {
+export function nextJobId(): string {
   jobCounter += 1;
   return `job-${jobCounter}`;
 }
@@ -70,10 +70,11 @@ export async function runEngine(
   }
 }
 
-// Never fails: anything the engine cannot read yields the record of zeros and nulls.
-export async function probeFile(host: EngineHost, path: string): Promise<ProbeRecord> {
+// Never fails: anything the engine cannot read yields the record of zeros and nulls. A caller that
+// may have to cancel the probe gives its job id.
+export async function probeFile(host: EngineHost, path: string, job: string = nextJobId()): Promise<ProbeRecord> {
   try {
-    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, ...literalNameArgs(path), path]);
+    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, ...literalNameArgs(path), path], undefined, job);
     return probeRecordOf(result.stdout);
   } catch {
     return { ...unknownProbe };

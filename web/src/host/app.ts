@@ -7,6 +7,11 @@ export interface AppLinks {
   engine_project: string;
 }
 
+/** How many processor cores the computer has, as the host counts them. */
+export function coreCount(): Promise<number> {
+  return invoke<number>("core_count");
+}
+
 export function appVersion(): Promise<string> {
   return invoke<string>("app.version");
 }

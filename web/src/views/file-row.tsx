@@ -9,7 +9,7 @@ import { ROW_ACTION_LABELS, rowActions } from "../app/row-actions";
 import { shownName } from "../app/shown-name";
 import { rowTooltip, statusOf } from "../app/status";
 import type { SummaryOf } from "../app/summaries";
-import type { QueueItem } from "../conversion/queue-items";
+import { percentOf, type QueueItem } from "../conversion/queue-items";
 import { formatTime } from "../conversion/settings";
 import { sizeText } from "../conversion/size-text";
 import { t } from "../i18n/translate";
@@ -47,7 +47,8 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
   const { feed, id, selected, active, paused, summaryOf, top, position, count, onPress, onReveal, onReport } = props;
   const item = useItem(feed, id);
   if (!item) return null;
-  const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null, paused);
+  const pct = percentOf(item, feed.progress());
+  const status = statusOf(item, item.state === "ready" ? summaryOf(item) : null, paused, pct);
   const { output } = item;
   const duration = item.probe && item.probe.duration > 0 ? formatTime(item.probe.duration) : "";
   const showError = showsError(item, selected);
@@ -72,7 +73,7 @@ export const FileRow = memo(function FileRow(props: FileRowProps) {
       onDblClick={() => output && onReveal(output)}
     >
       <div class={running ? "row-cells running" : "row-cells"}>
-        {running && <div class="row-progress" style={{ width: `${item.pct}%` }} />}
+        {running && <div class="row-progress" style={{ width: `${pct}%` }} />}
         <span class="cell-name">
           <span class="muted">
             <Icon name={item.kind} />

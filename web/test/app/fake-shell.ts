@@ -25,7 +25,7 @@ export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripte
     host: new ScriptedHost(scripter),
     storage: new MemoryStore(),
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
-    cores: 2,
+    coreCount: async () => 2,
     updater: { check: async () => null, downloadAndInstall: async () => undefined, restart: async () => undefined },
     ffmpegStatus: status,
     ffmpegLatest: async () => "7.1",
@@ -44,6 +44,7 @@ export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripte
     pickFolder: async () => fake.folder,
     reveal: async () => undefined,
     setTitle: async (title) => void fake.titles.push(title),
+    drawn: async () => undefined,
     onFileDrag: () => () => undefined,
   };
   return fake;

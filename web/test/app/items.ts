@@ -15,7 +15,6 @@ export function item(id: string, fields: Partial<QueueItem> = {}): QueueItem {
     kind: "video",
     probe: null,
     state: "ready",
-    pct: 0,
     ...fields,
   };
 }

@@ -13,7 +13,6 @@ import {
 } from "../../src/app/selection";
 import { rowTooltip, statusOf } from "../../src/app/status";
 import type { QueueState } from "../../src/conversion/queue";
-import type { QueueItem } from "../../src/conversion/queue-items";
 import type { Summary } from "../../src/conversion/summary";
 import { item, probe } from "./items";
 
@@ -82,8 +81,9 @@ describe("footer and window title", () => {
     expect(runText(null, 0)).toBe("");
   });
 
-  const run = (items: QueueItem[], finished: number, total: number, paused = false): QueueState => ({
-    items,
+  const run = (running: Record<string, number>, finished: number, total: number, paused = false): QueueState => ({
+    items: Object.keys(running).map((id) => item(id, { state: "running" })),
+    progress: new Map(Object.entries(running)),
     converting: true,
     stopping: false,
     paused,
@@ -93,11 +93,11 @@ describe("footer and window title", () => {
   });
 
   it("carries the whole run's percentage: finished items count whole, running ones by their share", () => {
-    expect(windowTitle(run([item("f1", { state: "running", pct: 42.7 })], 0, 1))).toBe("Reelwise (42%)");
-    const side = [item("f1", { state: "running", pct: 50 }), item("f2", { state: "running", pct: 30 })];
+    expect(windowTitle(run({ f1: 42.7 }, 0, 1))).toBe("Reelwise (42%)");
+    const side = { f1: 50, f2: 30 };
     expect(windowTitle(run(side, 2, 4))).toBe("Reelwise (70%)");
     expect(windowTitle(run(side, 2, 4, true))).toBe("Reelwise (70% \u00b7 Paused)");
-    expect(windowTitle({ ...run([], 0, 1), converting: false, position: null })).toBe("Reelwise");
+    expect(windowTitle({ ...run({}, 0, 1), converting: false, position: null })).toBe("Reelwise");
   });
 });
 
@@ -137,7 +137,7 @@ describe("status cell", () => {
   };
 
   it.each([
-    ["running", item("f1", { state: "running", pct: 42.7 }), null, { kind: "running", pct: 42, paused: false }],
+    ["running", item("f1", { state: "running" }), null, { kind: "running", pct: 42, paused: false }],
     [
       "done",
       item("f1", { state: "done", probe: probe({ size: 2000 }), outSize: 1000, output: "/m/f1 (1).mp4" }),
@@ -157,7 +157,7 @@ describe("status cell", () => {
     ["no estimate", item("f1"), { ...target, estimate: null }, { kind: "target", from: "MP4", to: "MP4", estimate: "" }],
     ["not summarised yet", item("f1"), null, { kind: "none" }],
   ] as const)("%s", (_, queued, summary, expected) => {
-    expect(statusOf(queued, summary)).toEqual(expected);
+    expect(statusOf(queued, summary, false, 42.7)).toEqual(expected);
   });
 
   it("a row's tooltip tells how to show a finished file, else its error", () => {
@@ -171,6 +171,7 @@ describe("what a list change redraws", () => {
   const current = ["f1"];
   const state = (items = list, fields: Partial<QueueState> = {}): QueueState => ({
     items,
+    progress: new Map([["f1", 40]]),
     converting: true,
     stopping: false,
     paused: false,
@@ -182,13 +183,13 @@ describe("what a list change redraws", () => {
   const before = state();
 
   it.each([
-    ["a percentage", { pct: 12 }],
-    ["a probe", { probe: probe({ duration: 3 }) }],
-  ])("%s reaches only its item's views", (_, fields) => {
-    const after = state(list.map((entry) => (entry.id === "f3" ? { ...entry, ...fields } : entry)));
+    ["a percentage", state(list, { progress: new Map([["f1", 40], ["f3", 12]]) })],
+    ["a percentage that ends", state(list, { progress: new Map() }), "f1"],
+    ["a probe", state(list.map((entry) => (entry.id === "f3" ? { ...entry, probe: probe({ duration: 3 }) } : entry)))],
+  ])("%s reaches only its item's views", (_, after, id = "f3") => {
     const change = changeBetween(before, after);
     expect(change.shape).toBe(false);
-    expect(change.items.map((entry) => entry.id)).toEqual(["f3"]);
+    expect([...change.items.map((entry) => entry.id), ...change.percents]).toEqual([id]);
   });
 
   it.each([

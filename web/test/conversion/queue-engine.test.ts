@@ -14,6 +14,7 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
+import { percentOf } from "../../src/conversion/queue-items";
 import { probeFile } from "../../src/conversion/run";
 import type { Reporting } from "../../src/conversion/reporting";
 import { silentReporting } from "./silent-reporting";
@@ -48,9 +49,10 @@ function itemByName(queue: Queue, name: string) {
 // Every percentage an item shows while it runs.
 function percentages(queue: Queue, id: string): number[] {
   const seen: number[] = [];
-  queue.store.subscribe(({ items }) => {
+  queue.store.subscribe(({ items, progress }) => {
     const item = items.find((found) => found.id === id);
-    if (item?.state === "running" && seen.at(-1) !== item.pct) seen.push(item.pct);
+    const pct = item && percentOf(item, progress);
+    if (item?.state === "running" && seen.at(-1) !== pct) seen.push(pct ?? 0);
   });
   return seen;
 }
@@ -106,8 +108,8 @@ describe("the queue with the real engine", () => {
     await queue.addFiles(["first.mov", "long.mov", "last.mov"].map((name) => join(dir, name)));
     const webm = { ...DEFAULT_SETTINGS, formats: { ...DEFAULT_SETTINGS.formats, video: "webm" } };
     let partialSeen = false;
-    const stop = queue.store.subscribe(({ items }) => {
-      if (items[1].state === "running" && items[1].pct > 0) {
+    const stop = queue.store.subscribe(({ items, progress }) => {
+      if (items[1].state === "running" && percentOf(items[1], progress) > 0) {
         partialSeen = statSync(join(dir, "long.webm"), { throwIfNoEntry: false }) !== undefined;
         stop();
         queue.stopQueue();

@@ -4,6 +4,7 @@ import { basename, join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue } from "../../src/conversion/queue";
+import { percentOf } from "../../src/conversion/queue-items";
 import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeGrainyClip, makePicture, makeTone, tempFolder } from "./media";
@@ -100,8 +101,8 @@ describe("items side by side with the real engine", () => {
     const host = new ProcessHost();
     const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles(names.map((name) => join(dir, name)));
-    const stop = queue.store.subscribe(({ items }) => {
-      if (items.filter((item) => item.state === "running" && item.pct > 0).length === 2) {
+    const stop = queue.store.subscribe(({ items, progress }) => {
+      if (items.filter((item) => item.state === "running" && percentOf(item, progress) > 0).length === 2) {
         stop();
         queue.stopQueue();
       }
@@ -124,8 +125,8 @@ describe("pause with the real engine", () => {
     const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles([join(dir, "long.wav")]);
     let stateWhilePaused = "";
-    const watch = queue.store.subscribe(({ items }) => {
-      if (items[0].state !== "running" || items[0].pct <= 0 || queue.store.get().paused) return;
+    const watch = queue.store.subscribe(({ items, progress }) => {
+      if (items[0].state !== "running" || percentOf(items[0], progress) <= 0 || queue.store.get().paused) return;
       watch();
       queue.pauseQueue();
       setTimeout(() => {
@@ -149,8 +150,8 @@ describe("pause with the real engine", () => {
     makeTone(join(dir, "long.wav"), 300);
     const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
     await queue.addFiles([join(dir, "long.wav")]);
-    const watch = queue.store.subscribe(({ items }) => {
-      if (items[0].state !== "running" || items[0].pct <= 0) return;
+    const watch = queue.store.subscribe(({ items, progress }) => {
+      if (items[0].state !== "running" || percentOf(items[0], progress) <= 0) return;
       watch();
       queue.pauseQueue();
       setTimeout(() => queue.stopQueue(), 200);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue, type Queue, type QueueState } from "../../src/conversion/queue";
-import { skipNotice } from "../../src/conversion/queue-items";
+import { percentOf, skipNotice, type QueueItem } from "../../src/conversion/queue-items";
 import { detailText, scrubError } from "../../src/conversion/report-texts";
 import type { Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
@@ -84,7 +84,8 @@ describe("addFiles", () => {
       "2 files were skipped: they aren't video, audio or image files Reelwise can read.",
     );
     const items = queue.store.get().items;
-    expect(items.map(({ id, name, from, kind, state, pct }) => [id, name, from, kind, state, pct])).toEqual([
+    const pcts = items.map((item) => percentOf(item, queue.store.get().progress));
+    expect(items.map(({ id, name, from, kind, state }, index) => [id, name, from, kind, state, pcts[index]])).toEqual([
       ["f1", "a.mp4", "mp4", "video", "ready", 0],
       ["f2", "Photo.JPEG", "jpeg", "image", "ready", 0],
       ["f3", "song.flac", "flac", "audio", "ready", 0],
@@ -144,23 +145,29 @@ describe("startQueue", () => {
     expect(conversions(host)).toEqual(["f1", "f2", "f3"]);
     expect(states()).toEqual(["a.mp4:done", "b.mp4:done", "c.mp4:done"]);
     const [, second] = queue.store.get().items;
-    expect(second).toMatchObject({ pct: 100, output: "/media/b (1).mp4", outSize: 4096 });
+    expect(second).toMatchObject({ output: "/media/b (1).mp4", outSize: 4096 });
+    expect(percentOf(second, queue.store.get().progress)).toBe(100);
     expect(queue.store.get()).toMatchObject({ converting: false, current: [], position: null });
     expect(reporting.calls).toEqual(
       Array(3).fill(["usageEvent", "conversion_complete", "mp4>mp4 convert", null]),
     );
   });
 
-  it("shows the running item's progress", async () => {
+  it("shows the running item's progress without replacing the list", async () => {
     const host = engine();
     const { queue } = setup(host);
-    await queue.addFiles(["/media/a.mp4"]);
+    await queue.addFiles(["/media/a.mp4", "/media/b.mp4"]);
     const seen: number[] = [];
-    queue.store.subscribe(({ items }) => {
-      if (items[0].state === "running" && seen.at(-1) !== items[0].pct) seen.push(items[0].pct);
+    const lists = new Set<readonly QueueItem[]>();
+    queue.store.subscribe(({ items, progress }) => {
+      const pct = percentOf(items[0], progress);
+      if (items[0].state !== "running") return;
+      lists.add(items);
+      if (seen.at(-1) !== pct) seen.push(pct);
     });
     await queue.startQueue(convert);
     expect(seen).toEqual([0, 50, 100]);
+    expect(lists.size).toBe(1);
     expect(queue.store.get().items[0].state).toBe("done");
   });
 
@@ -175,9 +182,9 @@ describe("startQueue", () => {
     await queue.startQueue(convert);
     expect(states()).toEqual(["a.mp4:done", "b.mp4:failed", "c.mp4:done"]);
     expect(queue.store.get().items[1]).toMatchObject({
-      pct: 0,
       error: "[mp4] /media/b.mp4: Invalid data found when processing input",
     });
+    expect(percentOf(queue.store.get().items[1], queue.store.get().progress)).toBe(0);
     expect(host.discarded).toEqual(["/media/b.mp4"]);
     const scrubbed = "MP4 to MP4: [mp4] <file>: Invalid data found when processing input";
     expect(reporting.calls.slice(1, 3)).toEqual([
@@ -228,7 +235,6 @@ describe("startQueue", () => {
           kind: "video",
           probe: null,
           state: "ready",
-          pct: 0,
         },
       ],
     }));
@@ -305,12 +311,12 @@ describe("stopQueue", () => {
     const { queue, reporting, states } = setup(host);
     await queue.addFiles(three);
     const running = queue.startQueue(convert);
-    await reach(queue, (state) => state.items[1].pct > 0);
+    await reach(queue, (state) => percentOf(state.items[1], state.progress) > 0);
     queue.stopQueue();
     await running;
     expect(host.cancels).toEqual(["f2"]);
     expect(states()).toEqual(["a.mp4:done", "b.mp4:stopped", "c.mp4:ready"]);
-    expect(queue.store.get().items[1].pct).toBe(0);
+    expect(percentOf(queue.store.get().items[1], queue.store.get().progress)).toBe(0);
     expect(host.discarded).toEqual(["/media/b.mp4"]);
     expect(reporting.calls).toHaveLength(1);
 
@@ -386,7 +392,7 @@ describe("host calls that fail", () => {
     const { queue, states } = setup(host);
     await queue.addFiles(three);
     const running = queue.startQueue(convert);
-    await reach(queue, (state) => state.items[1].pct > 0);
+    await reach(queue, (state) => percentOf(state.items[1], state.progress) > 0);
     queue.stopQueue();
     hold.open();
     await running;

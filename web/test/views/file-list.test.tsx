@@ -13,9 +13,15 @@ const many = (count: number) => Array.from({ length: count }, (_, index) => item
 
 const summary: Summary = { ext: "webm", fileName: "x.webm", folder: null, rows: [], estimate: null };
 
-function listOf(items: QueueItem[], selected: string[] = [], cursor: string | null = null) {
+function listOf(
+  items: QueueItem[],
+  selected: string[] = [],
+  cursor: string | null = null,
+  progress: QueueState["progress"] = new Map(),
+) {
   const store = createStore<QueueState>({
     items,
+    progress,
     converting: false,
     stopping: false,
     paused: false,
@@ -70,12 +76,12 @@ describe("file list", () => {
   });
 
   it("status cells follow each state", () => {
-    const { root } = listOf([
-      item("f1", { state: "running", pct: 42.7 }),
-      item("f2", { state: "failed" }),
-      item("f3", { state: "stopped" }),
-      item("f4", { from: "mov" }),
-    ]);
+    const { root } = listOf(
+      [item("f1", { state: "running" }), item("f2", { state: "failed" }), item("f3", { state: "stopped" }), item("f4", { from: "mov" })],
+      [],
+      null,
+      new Map([["f1", 42.7]]),
+    );
     expect(texts(root, ".cell-status")).toEqual(["42%", "Failed", "Stopped", "MOV to WEBMMOVWEBM"]);
   });
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/utf8.h"
+#include "platform/file_times.h"
 #include "platform/path_rules.h"
 
 namespace reelwise::ffmpeg {
@@ -60,6 +61,16 @@ void Outputs::discard(const std::string& path) {
   }
 }
 
+Status Outputs::keep_date(const std::string& source, const std::string& path) {
+  {
+    std::lock_guard guard(lock_);
+    if (!handed_out_.contains(platform::path_key(path))) {
+      return Error{"keep_file_date: the output was not handed out by unique_path"};
+    }
+  }
+  return platform::copy_modification_time(source, path);
+}
+
 void add_output_commands(CommandTable& table, Outputs& outputs) {
   table.add({"unique_path",
              {{"dir", ArgType::kText}, {"base", ArgType::kText}, {"ext", ArgType::kText}},
@@ -76,6 +87,15 @@ void add_output_commands(CommandTable& table, Outputs& outputs) {
              RunsOn::kImmediate,
              [&outputs](const Json& args, const Reply& reply) {
                outputs.discard(args.at("path").get<std::string>());
+               reply(Json(nullptr));
+             }});
+  table.add({"keep_file_date",
+             {{"source", ArgType::kText}, {"output", ArgType::kText}},
+             RunsOn::kImmediate,
+             [&outputs](const Json& args, const Reply& reply) {
+               auto kept = outputs.keep_date(args.at("source").get<std::string>(),
+                                             args.at("output").get<std::string>());
+               if (!kept) return reply(Error{kept.error()});
                reply(Json(nullptr));
              }});
 }

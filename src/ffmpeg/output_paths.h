@@ -31,6 +31,10 @@ class Outputs {
   // at the hand-out), nothing is deleted. A failed deletion is ignored.
   void discard(const std::string& path);
 
+  // Gives the output `path` the modification time of `source`. Refuses a path that was not handed
+  // out, or was discarded since, so no other file's date can be changed.
+  Status keep_date(const std::string& source, const std::string& path);
+
  private:
   struct HandedOut {
     std::string dir;
@@ -43,7 +47,8 @@ class Outputs {
       handed_out_;  // path key -> what was handed out; guarded by lock_
 };
 
-// Adds the rows `unique_path` and `discard_output` (both immediate) to the command table.
+// Adds the rows `unique_path`, `discard_output` and `keep_file_date` (all immediate) to the command
+// table.
 void add_output_commands(CommandTable& table, Outputs& outputs);
 
 }  // namespace reelwise::ffmpeg

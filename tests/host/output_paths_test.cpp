@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -221,6 +222,32 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
     outputs.discard(path);
     EXPECT_TRUE(fs::exists(root.path() / test.survivor)) << test.name;
   }
+}
+
+TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
+  write_file(folder / "source.mov", "s");
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(folder / "source.mov", then);
+  const std::string output = outputs.unique_path(dir(), "clip", "mp4").value();
+  write_file(output, "o");
+
+  ASSERT_TRUE(outputs.keep_date((folder / "source.mov").string(), output));
+  EXPECT_EQ(fs::last_write_time(output), then);
+
+  // Neither a file that was never handed out nor one discarded since can be changed.
+  write_file(folder / "other.mp4", "x");
+  const auto before = fs::last_write_time(folder / "other.mp4");
+  const auto refused = outputs.keep_date((folder / "source.mov").string(), (folder / "other.mp4").string());
+  EXPECT_EQ(refused.error(), "keep_file_date: the output was not handed out by unique_path");
+  EXPECT_EQ(fs::last_write_time(folder / "other.mp4"), before);
+  outputs.discard(output);
+  EXPECT_FALSE(outputs.keep_date((folder / "source.mov").string(), output));
+
+  // A source that is gone fails with the system's text.
+  const std::string next = outputs.unique_path(dir(), "next", "mp4").value();
+  write_file(next, "o");
+  EXPECT_EQ(outputs.keep_date((folder / "gone.mov").string(), next).error(),
+            "No such file or directory");
 }
 
 }  // namespace

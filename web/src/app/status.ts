@@ -10,7 +10,7 @@ export type Status =
   | { kind: "failed" }
   | { kind: "stopped" }
   | { kind: "refused"; reason: string }
-  | { kind: "target"; from: string; to: string; estimate: string }
+  | { kind: "target"; from: string; to: string; estimate: string; note?: string }
   | { kind: "none" };
 
 export function statusOf(item: QueueItem, summary: Summary | null, paused = false): Status {
@@ -45,6 +45,7 @@ function readyStatus(item: QueueItem, summary: Summary | null): Status {
     from: item.from.toUpperCase(),
     to: summary.ext.toUpperCase(),
     estimate: size === "" || estimate?.target ? size : `\u2248${size}`,
+    ...(summary.note ? { note: summary.note } : {}),
   };
 }
 

@@ -33,5 +33,7 @@ export interface EngineHost {
   resumeFfmpeg(job: string): Promise<void>;
   uniquePath(dir: string, base: string, ext: string): Promise<string>;
   discardOutput(path: string): Promise<void>;
+  // Gives an output handed out by `uniquePath` the modification time of its source.
+  keepFileDate(source: string, output: string): Promise<void>;
   onLine(handler: (event: LineEvent) => void): () => void;
 }

@@ -12,6 +12,7 @@ import {
   convertFile,
   discardOutput,
   errorText,
+  keepFileDate,
   probeFile,
   reserveOutput,
 } from "./run";
@@ -259,6 +260,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
       case "done": {
         const { size } = await probeFile(host, ended.output);
         const kept = await keepUnderGoal(item, target, run, { output: ended.output, size, plan: run.plan });
+        if (run.plan.keepDates) await keepFileDate(host, item.path, kept.output);
         changeItem(id, (current) => ({
           ...current,
           state: "done",
@@ -298,7 +300,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     first: Written,
   ): Promise<Written & { over: boolean }> {
     const probe = find(item.id)?.probe;
-    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0 };
+    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0, tracks: probe?.tracks };
     const { encoders, plan: settings } = run;
     const { goal } = planOutput({ from: item.from, to: target, settings, encoders, source });
     if (goal === null || first.size <= goal) return { ...first, over: false };
@@ -334,6 +336,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         encoders: run.encoders,
         duration: probe?.duration ?? 0,
         sourceKbps: probe?.kbps ?? 0,
+        tracks: probe?.tracks,
       }).join("\n");
     return request(a) === request(b);
   }
@@ -356,6 +359,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         encoders: run.encoders,
         duration: probe.duration,
         sourceKbps: probe.kbps,
+        tracks: probe.tracks,
       });
       const seconds = keptSeconds(probe.duration, plan.trimStart, plan.trimEnd);
       // A stop during the preparation finds no process to cancel; it is honoured here instead,

@@ -2,6 +2,7 @@
 // progress parser and the conversion call. Every process goes through the host it is given.
 import { isRecord, parseRecord } from "../json-record";
 import type { EngineHost, RunResult } from "./engine-host";
+import type { SourceTracks } from "./tracks";
 
 export type Program = "ffmpeg" | "ffprobe";
 
@@ -13,6 +14,8 @@ export interface ProbeRecord {
   height: number;
   video: string | null;
   audio: string | null;
+  /** Absent when the engine could not read the file. */
+  tracks?: SourceTracks;
 }
 
 export type ConvertOutcome =
@@ -95,6 +98,16 @@ function probeRecordOf(stdout: string): ProbeRecord {
     height: wholeNumber(video?.height),
     video: textOrNull(video?.codec_name),
     audio: textOrNull(audio?.codec_name),
+    ...(Array.isArray(streams) ? { tracks: tracksOf(list) } : {}),
+  };
+}
+
+function tracksOf(streams: Record<string, unknown>[]): SourceTracks {
+  return {
+    sound: streams.filter((stream) => stream.codec_type === "audio").length,
+    subtitles: streams
+      .filter((stream) => stream.codec_type === "subtitle")
+      .map((stream) => textOrNull(stream.codec_name) ?? ""),
   };
 }
 
@@ -176,6 +189,11 @@ export function reserveOutput(
   ext: string,
 ): Promise<string> {
   return host.uniquePath(dir, base, ext);
+}
+
+// The output's date is a courtesy: a refusal shows in the console and the output stays as it is.
+export async function keepFileDate(host: EngineHost, source: string, output: string): Promise<void> {
+  await host.keepFileDate(source, output).catch((error: unknown) => console.error("keep_file_date refused:", error));
 }
 
 // Removing a partial output is best effort and never waited for; a refusal shows in the console.

@@ -82,6 +82,8 @@ export interface ConversionSettings {
   trimEnd: number;
   hardware: boolean;
   keepMetadata: boolean;
+  /** The output gets the source's modification time, and its creation time tag where kept. */
+  keepDates: boolean;
   outDir: string | null;
   suffix: string;
 }
@@ -93,6 +95,7 @@ export type ResolvedSettings = Pick<
   | "trimEnd"
   | "hardware"
   | "keepMetadata"
+  | "keepDates"
   | "outDir"
   | "suffix"
   | "video"
@@ -125,6 +128,7 @@ export const DEFAULT_SETTINGS: Readonly<ConversionSettings> = {
   trimEnd: 0,
   hardware: true,
   keepMetadata: true,
+  keepDates: true,
   outDir: null,
   suffix: "",
 };
@@ -175,13 +179,14 @@ export function resolvePlan(settings: ConversionSettings): ResolvedSettings {
 }
 
 function advancedPlan(settings: ConversionSettings): ResolvedSettings {
-  const { trimStart, trimEnd, hardware, keepMetadata, outDir, suffix, video } = settings;
+  const { trimStart, trimEnd, hardware, keepMetadata, keepDates, outDir, suffix, video } = settings;
   const allowed = codecChoices(video.format).includes(video.codec);
   return {
     trimStart,
     trimEnd,
     hardware,
     keepMetadata,
+    keepDates,
     outDir,
     suffix,
     video: { ...video, codec: allowed ? video.codec : "auto" },
@@ -201,6 +206,7 @@ function simplePlan(settings: ConversionSettings): ResolvedSettings {
     trimEnd: 0,
     hardware: true,
     keepMetadata: true,
+    keepDates: true,
     outDir: settings.outDir,
     suffix: compress ? COMPRESSED_SUFFIX : "",
     video: {

@@ -265,6 +265,15 @@ export const KEYS = [
   "Update and restart",
   "Update failed: {error}",
   "What's new",
+  // Sound tracks, subtitles and file dates
+  "Sound tracks",
+  "Subtitles",
+  "{kept} of {all}",
+  "{format} can't hold picture subtitles, so they are left out.",
+  "{format} can't hold subtitles, so they are left out.",
+  "{format} holds one sound track, so the others are left out.",
+  "Give new files the date of the original",
+  "new file dates",
 ] as const;
 
 export type Key = (typeof KEYS)[number];

@@ -64,6 +64,12 @@ function Outcome({ item, summary }: { item: QueueItem; summary: OutputSummary })
           </div>
         ))}
       </dl>
+      {summary.note && (
+        <p class="details-left-out muted">
+          <Icon name="info" size={13} />
+          {summary.note}
+        </p>
+      )}
     </div>
   );
 }

@@ -3,7 +3,7 @@
 // error, a cancel kills the process, and output paths are reserved and discarded through a
 // registry so that only handed-out paths are ever deleted.
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, rmSync } from "node:fs";
+import { existsSync, rmSync, statSync, utimesSync } from "node:fs";
 import { join } from "node:path";
 import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
 
@@ -91,6 +91,12 @@ export class ProcessHost implements EngineHost {
   async discardOutput(path: string): Promise<void> {
     if (!this.outputs.delete(path)) return;
     rmSync(path, { force: true });
+  }
+
+  async keepFileDate(source: string, output: string): Promise<void> {
+    if (!this.outputs.has(output)) throw new Error("keep_file_date: the output was not handed out by unique_path");
+    const { atime, mtime } = statSync(source);
+    utimesSync(output, atime, mtime);
   }
 
   onLine(handler: (event: LineEvent) => void): () => void {

@@ -19,8 +19,8 @@ const TECHNICAL_NAMES = [
 ];
 
 describe("the key list", () => {
-  it("holds 240 distinct keys", () => {
-    expect(KEYS).toHaveLength(240);
+  it("holds 248 distinct keys", () => {
+    expect(KEYS).toHaveLength(248);
     expect(new Set(KEYS).size).toBe(KEYS.length);
   });
 

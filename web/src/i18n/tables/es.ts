@@ -284,4 +284,12 @@ export const es: Table = {
   "Update and restart": "Actualizar y reiniciar",
   "Update failed: {error}": "Error al actualizar: {error}",
   "What's new": "Novedades",
+  "Sound tracks": "Pistas de audio",
+  "Subtitles": "Subtítulos",
+  "{kept} of {all}": "{kept} de {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} no admite subtítulos en imagen, así que se omiten.",
+  "{format} can't hold subtitles, so they are left out.": "{format} no admite subtítulos, así que se omiten.",
+  "{format} holds one sound track, so the others are left out.": "{format} solo admite una pista de audio, así que las demás se omiten.",
+  "Give new files the date of the original": "Dar a los archivos nuevos la fecha del original",
+  "new file dates": "fechas nuevas",
 };

@@ -288,4 +288,12 @@ export const fr: Table = {
   "Update and restart": "Mettre à jour et redémarrer",
   "Update failed: {error}": "Échec de la mise à jour\u00a0: {error}",
   "What's new": "Nouveautés",
+  "Sound tracks": "Pistes audio",
+  "Subtitles": "Sous-titres",
+  "{kept} of {all}": "{kept} sur {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} ne peut pas contenir de sous-titres en image\u00a0: ils sont omis.",
+  "{format} can't hold subtitles, so they are left out.": "{format} ne peut pas contenir de sous-titres\u00a0: ils sont omis.",
+  "{format} holds one sound track, so the others are left out.": "{format} ne contient qu’une piste audio\u00a0: les autres sont omises.",
+  "Give new files the date of the original": "Donner aux nouveaux fichiers la date de l’original",
+  "new file dates": "nouvelles dates de fichier",
 };

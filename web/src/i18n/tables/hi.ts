@@ -279,4 +279,12 @@ export const hi: Table = {
   "Update and restart": "अपडेट करके रीस्टार्ट करें",
   "Update failed: {error}": "अपडेट विफल रहा: {error}",
   "What's new": "नया क्या है",
+  "Sound tracks": "ऑडियो ट्रैक",
+  "Subtitles": "सबटाइटल",
+  "{kept} of {all}": "{all} में से {kept}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} में इमेज वाले सबटाइटल नहीं रखे जा सकते, इसलिए उन्हें छोड़ दिया जाता है।",
+  "{format} can't hold subtitles, so they are left out.": "{format} में सबटाइटल नहीं रखे जा सकते, इसलिए उन्हें छोड़ दिया जाता है।",
+  "{format} holds one sound track, so the others are left out.": "{format} में एक ही ऑडियो ट्रैक रहता है, इसलिए बाकी छोड़ दिए जाते हैं।",
+  "Give new files the date of the original": "नई फ़ाइलों को मूल फ़ाइल की तारीख दें",
+  "new file dates": "नई तारीखें",
 };

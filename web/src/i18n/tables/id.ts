@@ -285,4 +285,12 @@ export const id: Table = {
   "Update and restart": "Perbarui dan mulai ulang",
   "Update failed: {error}": "Gagal memperbarui: {error}",
   "What's new": "Yang baru",
+  "Sound tracks": "Trek audio",
+  "Subtitles": "Subtitel",
+  "{kept} of {all}": "{kept} dari {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} tidak dapat memuat subtitel berupa gambar, jadi subtitel itu tidak disertakan.",
+  "{format} can't hold subtitles, so they are left out.": "{format} tidak dapat memuat subtitel, jadi subtitel tidak disertakan.",
+  "{format} holds one sound track, so the others are left out.": "{format} hanya memuat satu trek audio, jadi trek lainnya tidak disertakan.",
+  "Give new files the date of the original": "Beri file baru tanggal file aslinya",
+  "new file dates": "tanggal baru",
 };

@@ -284,4 +284,12 @@ export const it: Table = {
   "Update and restart": "Aggiorna e riavvia",
   "Update failed: {error}": "Aggiornamento non riuscito: {error}",
   "What's new": "Novità",
+  "Sound tracks": "Tracce audio",
+  "Subtitles": "Sottotitoli",
+  "{kept} of {all}": "{kept} su {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} non può contenere sottotitoli in immagine, quindi vengono omessi.",
+  "{format} can't hold subtitles, so they are left out.": "{format} non può contenere sottotitoli, quindi vengono omessi.",
+  "{format} holds one sound track, so the others are left out.": "{format} contiene una sola traccia audio, quindi le altre vengono omesse.",
+  "Give new files the date of the original": "Dai ai nuovi file la data dell’originale",
+  "new file dates": "date nuove",
 };

@@ -283,4 +283,12 @@ export const pt: Table = {
   "Update and restart": "Atualizar e reiniciar",
   "Update failed: {error}": "Falha na atualização: {error}",
   "What's new": "Novidades",
+  "Sound tracks": "Faixas de áudio",
+  "Subtitles": "Legendas",
+  "{kept} of {all}": "{kept} de {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} não comporta legendas em imagem, por isso elas ficam de fora.",
+  "{format} can't hold subtitles, so they are left out.": "{format} não comporta legendas, por isso elas ficam de fora.",
+  "{format} holds one sound track, so the others are left out.": "{format} comporta só uma faixa de áudio, por isso as outras ficam de fora.",
+  "Give new files the date of the original": "Dar aos novos arquivos a data do original",
+  "new file dates": "datas novas",
 };

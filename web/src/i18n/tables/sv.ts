@@ -281,4 +281,12 @@ export const sv: Table = {
   "Update and restart": "Uppdatera och starta om",
   "Update failed: {error}": "Uppdateringen misslyckades: {error}",
   "What's new": "Nyheter",
+  "Sound tracks": "Ljudspår",
+  "Subtitles": "Undertexter",
+  "{kept} of {all}": "{kept} av {all}",
+  "{format} can't hold picture subtitles, so they are left out.": "{format} kan inte innehålla undertexter som bilder, så de utelämnas.",
+  "{format} can't hold subtitles, so they are left out.": "{format} kan inte innehålla undertexter, så de utelämnas.",
+  "{format} holds one sound track, so the others are left out.": "{format} rymmer bara ett ljudspår, så de andra utelämnas.",
+  "Give new files the date of the original": "Ge nya filer originalets datum",
+  "new file dates": "nya datum",
 };

@@ -231,23 +231,22 @@ TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
   const std::string output = outputs.unique_path(dir(), "clip", "mp4").value();
   write_file(output, "o");
 
-  ASSERT_TRUE(outputs.keep_date((folder / "source.mov").string(), output));
+  ASSERT_TRUE(outputs.keep_date(folder / "source.mov", output));
   EXPECT_EQ(fs::last_write_time(output), then);
 
   // Neither a file that was never handed out nor one discarded since can be changed.
   write_file(folder / "other.mp4", "x");
   const auto before = fs::last_write_time(folder / "other.mp4");
-  const auto refused = outputs.keep_date((folder / "source.mov").string(), (folder / "other.mp4").string());
+  const auto refused = outputs.keep_date(folder / "source.mov", folder / "other.mp4");
   EXPECT_EQ(refused.error(), "keep_file_date: the output was not handed out by unique_path");
   EXPECT_EQ(fs::last_write_time(folder / "other.mp4"), before);
   outputs.discard(output);
-  EXPECT_FALSE(outputs.keep_date((folder / "source.mov").string(), output));
+  EXPECT_FALSE(outputs.keep_date(folder / "source.mov", output));
 
   // A source that is gone fails with the system's text.
   const std::string next = outputs.unique_path(dir(), "next", "mp4").value();
   write_file(next, "o");
-  EXPECT_EQ(outputs.keep_date((folder / "gone.mov").string(), next).error(),
-            "No such file or directory");
+  EXPECT_EQ(outputs.keep_date(folder / "gone.mov", next).error(), "No such file or directory");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ffmpeg/installer.h"
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
+#include "ffmpeg/samples.h"
 #include "lib/workers.h"
 #include "relay/relay.h"
 
@@ -17,6 +18,7 @@ struct HostCommands::State {
     // The host's rows: each unit adds its own.
     ffmpeg::add_runner_commands(table, jobs, events);
     ffmpeg::add_output_commands(table, outputs);
+    ffmpeg::add_sample_commands(table, samples);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
     relay::add_relay_commands(table, closing.get_token());
   }
@@ -24,6 +26,7 @@ struct HostCommands::State {
   std::stop_source closing;  // triggered by shutdown: ends requests to the service
   ffmpeg::Jobs jobs;
   ffmpeg::Outputs outputs;
+  ffmpeg::Samples samples{outputs};  // its folder goes after the workers stop, before `outputs`
   ffmpeg::Installs installs;
   CommandTable table;
   Workers workers;  // declared last: its threads use everything above

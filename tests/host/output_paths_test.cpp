@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "ffmpeg/samples.h"
 #include "test_support.h"
 
 namespace reelwise::ffmpeg {
@@ -247,6 +248,26 @@ TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
   const std::string next = outputs.unique_path(dir(), "next", "mp4").value();
   write_file(next, "o");
   EXPECT_EQ(outputs.keep_date(folder / "gone.mov", next).error(), "No such file or directory");
+}
+
+TEST_F(OutputPathsTest, SamplesLiveInAPrivateFolderThatGoesWithTheHost) {
+  fs::path folder_made;
+  {
+    Samples samples(outputs);
+    const std::string first = samples.path("mp4").value();
+    const std::string second = samples.path("mp4").value();
+    folder_made = fs::path(first).parent_path();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(second).parent_path(), folder_made);
+    EXPECT_EQ(fs::status(folder_made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A sample is handed out like an output: the engine may write it, and it can be discarded.
+    write_file(first, "sample");
+    write_file(second, "sample");
+    outputs.discard(first);
+    EXPECT_FALSE(fs::exists(first));
+  }
+  EXPECT_FALSE(fs::exists(folder_made));
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ export type SoundPlan = { mode: "none" } | { mode: "copy" } | EncodedSound;
 /** What decides the size of an encoded video. */
 export type VideoRate =
   | { by: "quality"; crf: number }
+  // Found by measuring samples before the run; `crf` is the fallback when nothing smaller looks
+  // the same.
+  | { by: "look"; crf: number }
   // The codec sets the size itself; the quality number at most picks its profile.
   | { by: "codec"; crf: number }
   // `lowered`: held below what fills the size target by the source's own bitrate.
@@ -183,7 +186,10 @@ function videoOutput(
   const tracks = planTracks(shared.target, sourceTracks(source), sound.mode !== "none");
   const codec = videoCodecKey(video, shared.target);
   if (codec === "copy") return { ...shared, form: "video", video: { copy: true }, sound, tracks };
-  const rate = videoRate(video, codec, shared.seconds, source?.kbps ?? 0, tracks.sound);
+  const rate =
+    settings.sameLook && !FIXED_QUALITY_CODECS.includes(codec)
+      ? ({ by: "look", crf: video.crf } as const)
+      : videoRate(video, codec, shared.seconds, source?.kbps ?? 0, tracks.sound);
   return {
     ...shared,
     form: "video",

@@ -1,7 +1,7 @@
 // The file list and its conversion run. All state lives in one store; every change to an item
 // is applied by id to the latest list, so updates for an item removed meanwhile are dropped.
 import type { EngineHost } from "./engine-host";
-import { buildArgs } from "./args";
+import { buildArgs, type RunRequest } from "./args";
 import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
 import { itemsFor, pendingItems, type QueueItem } from "./queue-items";
@@ -25,6 +25,7 @@ import {
   type ResolvedSettings,
 } from "./settings";
 import { keptSeconds, planOutput } from "./output-plan";
+import { findSameLook } from "./same-look";
 import { lowerPlan } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
@@ -245,7 +246,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, overTarget: __, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
+    changeItem(id, ({ error: _, overTarget: __, look: ___, ...rest }) => ({ ...rest, state: "running", pct: 0 }));
     try {
       await finishItem(item, target, run, await attempt(item, target, run.plan, run));
     } finally {
@@ -348,11 +349,8 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     let output: string | null = null;
     try {
       const probe = find(id)?.probe ?? (await probeFile(host, item.path));
-      const dir = plan.outDir ?? folderOf(item.path);
-      output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
-      const args = buildArgs({
+      const request = {
         input: item.path,
-        output,
         from: item.from,
         to: target,
         plan,
@@ -360,7 +358,12 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         duration: probe.duration,
         sourceKbps: probe.kbps,
         tracks: probe.tracks,
-      });
+      };
+      const looked = await sameLookPlan(id, request);
+      if (looked === null) return { outcome: "cancelled", output };
+      const dir = plan.outDir ?? folderOf(item.path);
+      output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
+      const args = buildArgs({ ...request, output, plan: looked });
       const seconds = keptSeconds(probe.duration, plan.trimStart, plan.trimEnd);
       // A stop during the preparation finds no process to cancel; it is honoured here instead,
       // so no engine starts for this item. A pause then holds the engine back until resumed.
@@ -376,6 +379,22 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     } catch (error) {
       return { outcome: "failed", message: errorText(error), output };
     }
+  }
+
+  // A plan that compresses by look gets the quality its samples found; any other is run as it is.
+  // Null when the run was stopped during the search.
+  async function sameLookPlan(id: string, request: Omit<RunRequest, "output">): Promise<ResolvedSettings | null> {
+    const { from, to, plan, encoders, duration, sourceKbps } = request;
+    const output = planOutput({ from, to, settings: plan, encoders, source: { duration, kbps: sourceKbps } });
+    if (output.form !== "video" || output.video.copy || output.video.rate.by !== "look") return plan;
+    const proceed = async () => {
+      while (store.get().paused && !store.get().stopping) await nextChange();
+      return !store.get().stopping;
+    };
+    const look = await findSameLook({ host, job: id, request, proceed });
+    if (look === null) return null;
+    changeItem(id, (current) => ({ ...current, look }));
+    return { ...plan, sameLook: false, video: { ...plan.video, crf: look.crf } };
   }
 
   return {

@@ -15,7 +15,7 @@ import { roundHalfUp } from "./numbers";
 export const MODES = ["simple", "advanced"] as const;
 export const TASKS = ["convert", "compress"] as const;
 export const PRESETS = ["best", "balanced", "small"] as const;
-export const COMPRESS_BY = ["strength", "size"] as const;
+export const COMPRESS_BY = ["strength", "size", "look"] as const;
 export const STRENGTHS = ["light", "medium", "strong"] as const;
 export const VIDEO_CODECS = ["auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"] as const;
 export const RATE_MODES = ["quality", "size"] as const;
@@ -101,7 +101,10 @@ export type ResolvedSettings = Pick<
   | "video"
   | "audio"
   | "image"
->;
+> & {
+  /** Videos get the smallest size that still looks the same, found by measuring samples. */
+  sameLook: boolean;
+};
 
 export const DEFAULT_SETTINGS: Readonly<ConversionSettings> = {
   mode: "simple",
@@ -190,6 +193,7 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
     outDir,
     suffix,
     video: { ...video, codec: allowed ? video.codec : "auto" },
+    sameLook: false,
     audio: { ...settings.audio },
     image: { ...settings.image },
   };
@@ -198,7 +202,14 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
 function simplePlan(settings: ConversionSettings): ResolvedSettings {
   const compress = settings.task === "compress";
   const bySize = compress && settings.compressBy === "size";
-  const level = compress ? STRENGTH_LEVELS[settings.strength] : PRESET_LEVELS[settings.preset];
+  const byLook = compress && settings.compressBy === "look";
+  // Compressing by look measures videos only; sound and photos get medium compression, and a
+  // video whose samples find nothing smaller falls back to the balanced preset's quality.
+  const level = byLook
+    ? STRENGTH_LEVELS.medium
+    : compress
+      ? STRENGTH_LEVELS[settings.strength]
+      : PRESET_LEVELS[settings.preset];
   // Photos have no size target: compressing by size gives them medium compression.
   const imageLevel = bySize ? STRENGTH_LEVELS.medium : level;
   return {
@@ -213,13 +224,14 @@ function simplePlan(settings: ConversionSettings): ResolvedSettings {
       format: compress ? "same" : settings.formats.video,
       codec: "auto",
       rate: bySize ? "size" : "quality",
-      crf: level.crf,
+      crf: byLook ? PRESET_LEVELS.balanced.crf : level.crf,
       targetMb: settings.compressMb,
-      height: bySize ? 0 : level.height,
+      height: bySize || byLook ? 0 : level.height,
       fps: 0,
       audio: "auto",
       audioKbps: level.kbps,
     },
+    sameLook: byLook,
     audio: {
       format: compress ? "smaller" : settings.formats.audio,
       kbps: level.kbps,

@@ -290,6 +290,8 @@ function videoEstimate(
     };
   }
   const { rate } = video;
+  // What looks the same is only known once samples are measured.
+  if (rate.by === "look") return null;
   if (rate.by === "size") {
     return goal !== null && !rate.lowered
       ? { bytes: goal, target: true }

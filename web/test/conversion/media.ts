@@ -71,3 +71,19 @@ export function makeFilmWithTracks(path: string, seconds: number): void {
   ]);
   rmSync(subtitles);
 }
+
+// A flat picture: one colour with a slowly moving soft gradient, which any quality number keeps.
+export function makeFlatClip(path: string, seconds: number): void {
+  ffmpeg([
+    "-f", "lavfi", "-i", `gradients=duration=${seconds}:size=320x240:rate=25:speed=0.002`,
+    "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10", "-pix_fmt", "yuv420p", path,
+  ]);
+}
+
+// The test pattern made tiny by a very low quality: nothing keeps its look and comes out smaller.
+export function makeStarvedClip(path: string, seconds: number): void {
+  ffmpeg([
+    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=320x240:rate=25`,
+    "-c:v", "libx264", "-preset", "veryslow", "-crf", "44", "-pix_fmt", "yuv420p", path,
+  ]);
+}

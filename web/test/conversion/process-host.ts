@@ -3,7 +3,8 @@
 // error, a cancel kills the process, and output paths are reserved and discarded through a
 // registry so that only handed-out paths are ever deleted.
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, rmSync, statSync, utimesSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, statSync, utimesSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
 
@@ -14,6 +15,7 @@ export class ProcessHost implements EngineHost {
   readonly started: { job: string; program: string; args: string[] }[] = [];
   private jobs = new Map<string, ChildProcess>();
   private outputs = new Set<string>();
+  sampleFolder: string | undefined;
   private listeners = new Set<(event: LineEvent) => void>();
 
   runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
@@ -91,6 +93,16 @@ export class ProcessHost implements EngineHost {
   async discardOutput(path: string): Promise<void> {
     if (!this.outputs.delete(path)) return;
     rmSync(path, { force: true });
+  }
+
+  // Samples go to a folder of the host's own, removed by `removeSamples`.
+  async samplePath(ext: string): Promise<string> {
+    this.sampleFolder ??= mkdtempSync(join(tmpdir(), "reelwise-samples-"));
+    return this.uniquePath(this.sampleFolder, "sample", ext);
+  }
+
+  removeSamples(): void {
+    if (this.sampleFolder) rmSync(this.sampleFolder, { recursive: true, force: true });
   }
 
   async keepFileDate(source: string, output: string): Promise<void> {

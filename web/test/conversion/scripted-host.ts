@@ -120,6 +120,10 @@ export class ScriptedHost implements EngineHost {
     this.handedOut.delete(path);
   }
 
+  async samplePath(ext: string): Promise<string> {
+    return this.uniquePath("/samples", "sample", ext);
+  }
+
   async keepFileDate(source: string, output: string): Promise<void> {
     this.dated.push({ source, output });
   }

@@ -359,7 +359,7 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
         sourceKbps: probe.kbps,
         tracks: probe.tracks,
       };
-      const looked = await sameLookPlan(id, request);
+      const looked = comparesLooks(request) ? await sameLookPlan(id, request) : plan;
       if (looked === null) return { outcome: "cancelled", output };
       const dir = plan.outDir ?? folderOf(item.path);
       output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
@@ -381,12 +381,10 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     }
   }
 
-  // A plan that compresses by look gets the quality its samples found; any other is run as it is.
-  // Null when the run was stopped during the search.
+  // A plan that compresses by look gets the quality its samples found. Null when the run was
+  // stopped during the search.
   async function sameLookPlan(id: string, request: Omit<RunRequest, "output">): Promise<ResolvedSettings | null> {
-    const { from, to, plan, encoders, duration, sourceKbps } = request;
-    const output = planOutput({ from, to, settings: plan, encoders, source: { duration, kbps: sourceKbps } });
-    if (output.form !== "video" || output.video.copy || output.video.rate.by !== "look") return plan;
+    const { plan } = request;
     const proceed = async () => {
       while (store.get().paused && !store.get().stopping) await nextChange();
       return !store.get().stopping;
@@ -395,6 +393,11 @@ export function createQueue({ host, reporting }: QueueDeps): Queue {
     if (look === null) return null;
     changeItem(id, (current) => ({ ...current, look }));
     return { ...plan, sameLook: false, video: { ...plan.video, crf: look.crf } };
+  }
+
+  function comparesLooks({ from, to, plan, encoders, duration, sourceKbps }: Omit<RunRequest, "output">): boolean {
+    const output = planOutput({ from, to, settings: plan, encoders, source: { duration, kbps: sourceKbps } });
+    return output.form === "video" && !output.video.copy && output.video.rate.by === "look";
   }
 
   return {

@@ -274,6 +274,11 @@ export const KEYS = [
   "{format} holds one sound track, so the others are left out.",
   "Give new files the date of the original",
   "new file dates",
+  // Same look compression
+  "Same look",
+  "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.",
+  "Same look: quality {n}, score {score}",
+  "Nothing smaller looked the same, so the balanced quality was kept.",
 ] as const;
 
 export type Key = (typeof KEYS)[number];

@@ -19,8 +19,8 @@ const TECHNICAL_NAMES = [
 ];
 
 describe("the key list", () => {
-  it("holds 248 distinct keys", () => {
-    expect(KEYS).toHaveLength(248);
+  it("holds 252 distinct keys", () => {
+    expect(KEYS).toHaveLength(252);
     expect(new Set(KEYS).size).toBe(KEYS.length);
   });
 

@@ -296,4 +296,8 @@ export const fr: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} ne contient qu’une piste audio\u00a0: les autres sont omises.",
   "Give new files the date of the original": "Donner aux nouveaux fichiers la date de l’original",
   "new file dates": "nouvelles dates de fichier",
+  "Same look": "Même rendu",
+  "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Chaque vidéo prend la plus petite taille qui garde le même rendu, trouvée en mesurant quelques extraits. L’audio et les photos sont moyennement compressés.",
+  "Same look: quality {n}, score {score}": "Même rendu\u00a0: qualité {n}, score {score}",
+  "Nothing smaller looked the same, so the balanced quality was kept.": "Rien de plus petit ne gardait le même rendu\u00a0: la qualité équilibrée a été gardée.",
 };

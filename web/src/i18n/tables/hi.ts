@@ -287,4 +287,8 @@ export const hi: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} में एक ही ऑडियो ट्रैक रहता है, इसलिए बाकी छोड़ दिए जाते हैं।",
   "Give new files the date of the original": "नई फ़ाइलों को मूल फ़ाइल की तारीख दें",
   "new file dates": "नई तारीखें",
+  "Same look": "वैसा ही रूप",
+  "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "हर वीडियो को वह सबसे छोटा साइज़ मिलता है जिसमें वह वैसा ही दिखे, जो कुछ नमूने मापकर तय होता है। ऑडियो और फ़ोटो को मध्यम कंप्रेशन मिलता है।",
+  "Same look: quality {n}, score {score}": "वैसा ही रूप: क्वालिटी {n}, स्कोर {score}",
+  "Nothing smaller looked the same, so the balanced quality was kept.": "इससे छोटा कुछ भी वैसा नहीं दिखा, इसलिए संतुलित क्वालिटी रखी गई।",
 };

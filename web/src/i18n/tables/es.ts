@@ -292,7 +292,7 @@ export const es: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} solo admite una pista de audio, así que las demás se omiten.",
   "Give new files the date of the original": "Dar a los archivos nuevos la fecha del original",
   "new file dates": "fechas nuevas",
-  "Same look": "Mismo aspecto",
+  "Same look": "Mismo look",
   "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Cada vídeo queda en el tamaño más pequeño que conserva el mismo aspecto, hallado midiendo unas muestras. El audio y las fotos reciben una compresión media.",
   "Same look: quality {n}, score {score}": "Mismo aspecto: calidad {n}, puntuación {score}",
   "Nothing smaller looked the same, so the balanced quality was kept.": "Nada más pequeño conservaba el mismo aspecto, así que se mantuvo la calidad equilibrada.",

@@ -293,7 +293,7 @@ export const id: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} hanya memuat satu trek audio, jadi trek lainnya tidak disertakan.",
   "Give new files the date of the original": "Beri file baru tanggal file aslinya",
   "new file dates": "tanggal baru",
-  "Same look": "Tampilan sama",
+  "Same look": "Mirip asli",
   "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Setiap video mendapat ukuran terkecil yang tampilannya tetap sama, ditemukan dengan mengukur beberapa sampel. Audio dan foto mendapat kompresi sedang.",
   "Same look: quality {n}, score {score}": "Tampilan sama: kualitas {n}, skor {score}",
   "Nothing smaller looked the same, so the balanced quality was kept.": "Tidak ada yang lebih kecil dengan tampilan sama, jadi kualitas seimbang dipertahankan.",

@@ -292,7 +292,7 @@ export const it: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} contiene una sola traccia audio, quindi le altre vengono omesse.",
   "Give new files the date of the original": "Dai ai nuovi file la data dell’originale",
   "new file dates": "date nuove",
-  "Same look": "Stesso aspetto",
+  "Same look": "Stesso look",
   "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Ogni video prende la dimensione più piccola che conserva lo stesso aspetto, trovata misurando alcuni campioni. Audio e foto ricevono una compressione media.",
   "Same look: quality {n}, score {score}": "Stesso aspetto: qualità {n}, punteggio {score}",
   "Nothing smaller looked the same, so the balanced quality was kept.": "Niente di più piccolo conservava lo stesso aspetto, quindi è stata mantenuta la qualità bilanciata.",

@@ -291,7 +291,7 @@ export const pt: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} comporta só uma faixa de áudio, por isso as outras ficam de fora.",
   "Give new files the date of the original": "Dar aos novos arquivos a data do original",
   "new file dates": "datas novas",
-  "Same look": "Mesmo visual",
+  "Same look": "Mesmo look",
   "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Cada vídeo fica no menor tamanho que mantém o mesmo visual, encontrado medindo algumas amostras. Áudio e fotos recebem compressão média.",
   "Same look: quality {n}, score {score}": "Mesmo visual: qualidade {n}, pontuação {score}",
   "Nothing smaller looked the same, so the balanced quality was kept.": "Nada menor mantinha o mesmo visual, por isso a qualidade equilibrada foi mantida.",

@@ -289,7 +289,7 @@ export const sv: Table = {
   "{format} holds one sound track, so the others are left out.": "{format} rymmer bara ett ljudspår, så de andra utelämnas.",
   "Give new files the date of the original": "Ge nya filer originalets datum",
   "new file dates": "nya datum",
-  "Same look": "Samma utseende",
+  "Same look": "Samma bild",
   "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.": "Varje video får den minsta storlek som fortfarande ser likadan ut, hittad genom att mäta några prov. Ljud och foton komprimeras medel.",
   "Same look: quality {n}, score {score}": "Samma utseende: kvalitet {n}, poäng {score}",
   "Nothing smaller looked the same, so the balanced quality was kept.": "Inget mindre såg likadant ut, så den balanserade kvaliteten behölls.",

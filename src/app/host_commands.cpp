@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "app/machine_commands.h"
+#include "ffmpeg/file_dates.h"
 #include "ffmpeg/installer.h"
 #include "ffmpeg/output_paths.h"
 #include "ffmpeg/runner.h"
+#include "ffmpeg/samples.h"
 #include "lib/workers.h"
 #include "relay/relay.h"
 
@@ -25,6 +27,8 @@ struct HostCommands::State {
          .writable = [this](const std::string& path) { return outputs.handed_out(path); },
          .writing = [this](const std::string& path) { outputs.mark_written(path); }});
     ffmpeg::add_output_commands(table, outputs);
+    ffmpeg::add_file_date_commands(table, outputs, grants);
+    ffmpeg::add_sample_commands(table, samples);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
     relay::add_relay_commands(table, closing.get_token());
     add_machine_commands(table);
@@ -34,6 +38,7 @@ struct HostCommands::State {
   ffmpeg::Jobs jobs;
   ffmpeg::GrantedPaths grants;
   ffmpeg::Outputs outputs;
+  ffmpeg::Samples samples{outputs};  // its folder goes after the workers stop, before `outputs`
   ffmpeg::Installs installs;
   CommandTable table;
   Workers workers;  // declared last: its threads use everything above

@@ -66,6 +66,7 @@ Status check_probe(Args args, const RunPaths& paths) {
 bool has_form(const std::string& value, const OptionRule& rule) {
   static const std::regex number(R"(\d+(\.\d+)?)");
   static const std::regex kbit(R"(\d+k|0)");
+  static const std::regex stream(R"(0:(a:0|V:0\?|a\?|s:\d+))");
   switch (rule.form) {
     case ValueForm::kNone:
     case ValueForm::kFilterGraph:
@@ -76,12 +77,21 @@ bool has_form(const std::string& value, const OptionRule& rule) {
       return std::regex_match(value, number);
     case ValueForm::kKbit:
       return std::regex_match(value, kbit);
+    case ValueForm::kStreamMap:
+      return std::regex_match(value, stream);
   }
   return false;
 }
 
+// The name of an option's row: an output stream's number is written "N" there.
+std::string row_name(const std::string& name) {
+  static const std::regex numbered(R"((-c:s:)\d+)");
+  return std::regex_replace(name, numbered, "$1N");
+}
+
 // The row of `name` for an option before (or after) the input; a text saying why there is none.
-Result<const OptionRule*> rule_for(const std::string& name, bool after_input) {
+Result<const OptionRule*> rule_for(const std::string& written, bool after_input) {
+  const std::string name = row_name(written);
   const Place here = after_input ? Place::kOutput : Place::kInput;
   const auto& rules = conversion_options();
   auto fits = [&](const OptionRule& rule) {
@@ -89,11 +99,13 @@ Result<const OptionRule*> rule_for(const std::string& name, bool after_input) {
   };
   if (auto found = std::ranges::find_if(rules, fits); found != rules.end()) return &*found;
   if (std::ranges::any_of(rules, [&](const OptionRule& rule) { return rule.name == name; })) {
-    return Error{"the option " + in_quotes(name) + " is not allowed " +
+    return Error{"the option " + in_quotes(written) + " is not allowed " +
                  (after_input ? "after" : "before") + " the input"};
   }
-  if (!name.starts_with('-')) return Error{"the argument " + in_quotes(name) + " is not allowed"};
-  return Error{"the option " + in_quotes(name) + " is not allowed"};
+  if (!name.starts_with('-')) {
+    return Error{"the argument " + in_quotes(written) + " is not allowed"};
+  }
+  return Error{"the option " + in_quotes(written) + " is not allowed"};
 }
 
 Status check_option_value(const OptionRule& rule, const std::string& value) {
@@ -101,6 +113,46 @@ Status check_option_value(const OptionRule& rule, const std::string& value) {
   if (has_form(value, rule)) return {};
   return Error{"the value " + in_quotes(value) + " of the option " + in_quotes(rule.name) +
                " is not allowed"};
+}
+
+// A sample of a conversion measured against the stretch of the source it was made from: the
+// sample is scaled to the source's size and compared with SSIM, and nothing is written.
+bool is_comparison(Args args) {
+  static const std::regex number(R"(\d+(\.\d+)?)");
+  const std::vector<std::string> shape = {
+      "-hide_banner",
+      "-nostdin",
+      "-nostats",
+      "-ss",
+      "N",
+      "-t",
+      "N",
+      "-i",
+      "SOURCE",
+      "-i",
+      "SAMPLE",
+      "-lavfi",
+      "[1:v][0:v]scale2ref[sample][source];[sample][source]ssim",
+      "-f",
+      "null",
+      "-"};
+  if (args.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool fits = shape[i] == "N"        ? std::regex_match(args[i], number)
+                      : shape[i] == "SOURCE" ? true
+                      : shape[i] == "SAMPLE" ? true
+                                             : args[i] == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+Status check_comparison(Args args, const RunPaths& paths) {
+  if (auto checked = check_input(args[8], paths); !checked) return checked;
+  if (!paths.writable(args[10])) {
+    return Error{"the sample " + in_quotes(args[10]) + " is not a path the host handed out"};
+  }
+  return {};
 }
 
 Status check_conversion(Args args, const RunPaths& paths) {
@@ -137,6 +189,7 @@ Status check_engine_run(const std::string& program, const std::vector<std::strin
   if (args == std::vector<std::string>{"-version"}) return {};
   if (program == "ffprobe") return check_probe(args, paths);
   if (is_encoder_test(args)) return {};
+  if (is_comparison(args)) return check_comparison(args, paths);
   return check_conversion(args, paths);
 }
 

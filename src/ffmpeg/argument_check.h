@@ -35,6 +35,8 @@ inline const std::vector<std::string> kProbeArgs = {
 //   hardware encoders, in the fixed form the page uses;
 // - a probe: ffprobe with kProbeArgs and one readable file, read by its literal name when
 //   preceded by "-f image2 -pattern_type none";
+// - a comparison: ffmpeg measuring a sample the host handed out against a readable file with the
+//   SSIM filter, writing nothing, in the fixed form the page uses;
 // - a conversion: ffmpeg with the options of conversion_options() in their places, exactly one
 //   input "-i" of a readable file, and a writable output as the last argument.
 // Refuses with a text that names the option, value, filter or path at fault.

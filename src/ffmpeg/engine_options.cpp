@@ -51,8 +51,11 @@ const std::vector<OptionRule>& conversion_options() {
       {"-t", kOutput, kNumber},
       {"-vn", kOutput, kNone},
       {"-an", kOutput, kNone},
-      {"-map", kOutput, kWord, {"0:a:0"}},
-      {"-map_metadata", kOutput, kWord, {"-1"}},
+      {"-sn", kOutput, kNone},
+      {"-map", kOutput, kStreamMap},
+      {"-map_metadata", kOutput, kWord, {"-1", "0"}},
+      // Subtitles kept: each written in the container's text form or copied.
+      {"-c:s:N", kOutput, kWord, {"copy", "mov_text", "srt", "webvtt"}},
       // Sound.
       {"-c:a", kOutput, kWord, kAudioEncoders},
       {"-b:a", kOutput, kKbit},

@@ -16,9 +16,12 @@ enum class ValueForm {
   kNumber,       // a decimal number, 0 or more: 12, 0.5
   kKbit,         // a bitrate in kbit/s with its "k" (192k), or 0
   kFilterGraph,  // a filter graph of the filters the argument builder uses (filter_graph.h)
+  kStreamMap,    // a stream of the input: its first sound, its first picture, every sound, or
+                 // subtitle n (0:a:0, 0:V:0?, 0:a?, 0:s:3)
 };
 
-// One option the argument builder writes, with the values it may take there.
+// One option the argument builder writes, with the values it may take there. A name ending in
+// ":N" stands for the option with any output stream number there ("-c:s:N" for "-c:s:2").
 struct OptionRule {
   std::string_view name;
   Place place;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/utf8.h"
+#include "platform/file_times.h"
 #include "platform/path_rules.h"
 
 namespace reelwise::ffmpeg {
@@ -107,6 +108,12 @@ void Outputs::discard_unwritten() {
     }
   }
   for (const std::string& path : unwritten) discard(path);
+}
+
+Status Outputs::keep_date(const std::string& source, const std::string& path) {
+  if (!handed_out(path))
+    return Error{"keep_file_date: the output was not handed out by unique_path"};
+  return platform::copy_modification_time(source, path);
 }
 
 void add_output_commands(CommandTable& table, Outputs& outputs) {

@@ -48,6 +48,10 @@ class Outputs {
   // the empty files that only reserved names go, and every output an engine wrote stays.
   void discard_unwritten();
 
+  // Gives the output `path` the modification time of `source`. Refuses a path that was not handed
+  // out, or was discarded since, so no other file's date can be changed.
+  Status keep_date(const std::string& source, const std::string& path);
+
  private:
   struct HandedOut {
     std::string dir;

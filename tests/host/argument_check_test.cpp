@@ -36,6 +36,25 @@ Args probe(const std::string& path) {
   return args;
 }
 
+Args comparison(const std::string& sample) {
+  return {"-hide_banner",
+          "-nostdin",
+          "-nostats",
+          "-ss",
+          "10",
+          "-t",
+          "2",
+          "-i",
+          kIn,
+          "-i",
+          sample,
+          "-lavfi",
+          "[1:v][0:v]scale2ref[sample][source];[sample][source]ssim",
+          "-f",
+          "null",
+          "-"};
+}
+
 Args encoder_test(const std::string& encoder) {
   return {"-hide_banner",
           "-v",
@@ -103,6 +122,14 @@ TEST(ArgumentCheck, AllowsTheShapesThePageMakes) {
          return args;
        }(),
        ""},
+      {"every sound track and subtitle kept, with the creation time", "ffmpeg",
+       conversion({"-c:v",   "libx264", "-crf",          "23",     "-c:a",   "aac",
+                   "-b:a",   "192k",    "-map",          "0:V:0?", "-map",   "0:a?",
+                   "-map",   "0:s:0",   "-map",          "0:s:12", "-c:s:0", "mov_text",
+                   "-c:s:1", "copy",    "-map_metadata", "0"}),
+       ""},
+      {"subtitles turned off", "ffmpeg", conversion({"-c:v", "mpeg4", "-sn"}), ""},
+      {"sample measured against its source", "ffmpeg", comparison(kOut), ""},
       {"image read by its literal name", "ffmpeg",
        [] {
          Args args = kAlways;
@@ -175,6 +202,28 @@ TEST(ArgumentCheck, RefusesEverythingElseNamingWhatIsAtFault) {
       {"attachment dump", "ffmpeg", before_input({"-dump_attachment:t", "/tmp/x"}),
        R"(the option "-dump_attachment:t" is not allowed)"},
       {"report file", "ffmpeg", conversion({"-report"}), R"(the option "-report" is not allowed)"},
+      {"a stream of a second input", "ffmpeg", conversion({"-map", "1:a"}),
+       R"(the value "1:a" of the option "-map" is not allowed)"},
+      {"subtitles drawn from a file", "ffmpeg", conversion({"-c:s:0", "ass", "-c:s:x", "copy"}),
+       R"(the value "ass" of the option "-c:s:0" is not allowed)"},
+      {"subtitle option for no stream number", "ffmpeg", conversion({"-c:s:x", "copy"}),
+       R"(the option "-c:s:x" is not allowed)"},
+      {"comparison with a sample not handed out", "ffmpeg", comparison("/home/u/.bashrc"),
+       R"(the sample "/home/u/.bashrc" is not a path the host handed out)"},
+      {"comparison of a file the user did not choose", "ffmpeg",
+       [] {
+         Args args = comparison(kOut);
+         args[8] = "/etc/shadow";
+         return args;
+       }(),
+       R"(the input "/etc/shadow" is not a file the user chose)"},
+      {"comparison that writes a file", "ffmpeg",
+       [] {
+         Args args = comparison(kOut);
+         args.back() = "/tmp/frames.y4m";
+         return args;
+       }(),
+       R"(the option "-t" is not allowed before the input)"},
       {"two-pass log elsewhere", "ffmpeg", conversion({"-passlogfile", "/tmp/log"}),
        R"(the option "-passlogfile" is not allowed)"},
       {"progress to a file", "ffmpeg",

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 
+#include "ffmpeg/samples.h"
 #include "test_support.h"
 
 namespace reelwise::ffmpeg {
@@ -287,6 +289,51 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
     outputs.discard(path);
     EXPECT_TRUE(fs::exists(root.path() / test.survivor)) << test.name;
   }
+}
+
+TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
+  write_file(folder / "source.mov", "s");
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(folder / "source.mov", then);
+  const std::string output = outputs.unique_path(dir(), "clip", "mp4").value();
+  write_file(output, "o");
+
+  ASSERT_TRUE(outputs.keep_date(folder / "source.mov", output));
+  EXPECT_EQ(fs::last_write_time(output), then);
+
+  // Neither a file that was never handed out nor one discarded since can be changed.
+  write_file(folder / "other.mp4", "x");
+  const auto before = fs::last_write_time(folder / "other.mp4");
+  const auto refused = outputs.keep_date(folder / "source.mov", folder / "other.mp4");
+  EXPECT_EQ(refused.error(), "keep_file_date: the output was not handed out by unique_path");
+  EXPECT_EQ(fs::last_write_time(folder / "other.mp4"), before);
+  outputs.discard(output);
+  EXPECT_FALSE(outputs.keep_date(folder / "source.mov", output));
+
+  // A source that is gone fails with the system's text.
+  const std::string next = outputs.unique_path(dir(), "next", "mp4").value();
+  write_file(next, "o");
+  EXPECT_EQ(outputs.keep_date(folder / "gone.mov", next).error(), "No such file or directory");
+}
+
+TEST_F(OutputPathsTest, SamplesLiveInAPrivateFolderThatGoesWithTheHost) {
+  fs::path folder_made;
+  {
+    Samples samples(outputs);
+    const std::string first = samples.path("mp4").value();
+    const std::string second = samples.path("mp4").value();
+    folder_made = fs::path(first).parent_path();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(second).parent_path(), folder_made);
+    EXPECT_EQ(fs::status(folder_made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A sample is handed out like an output: the engine may write it, and it can be discarded.
+    write_file(first, "sample");
+    write_file(second, "sample");
+    outputs.discard(first);
+    EXPECT_FALSE(fs::exists(first));
+  }
+  EXPECT_FALSE(fs::exists(folder_made));
 }
 
 }  // namespace

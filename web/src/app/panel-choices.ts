@@ -36,6 +36,7 @@ export const PRESETS: readonly Choice<Preset>[] = [
 export const COMPRESS_BY: readonly Choice<CompressBy>[] = [
   { value: "strength", label: mark("Strength") },
   { value: "size", label: mark("Target size") },
+  { value: "look", label: mark("Same look") },
 ];
 
 export const STRENGTHS: readonly Choice<Strength>[] = [

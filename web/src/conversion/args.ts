@@ -16,6 +16,7 @@ import {
 } from "./output-plan";
 import { imageQualityArgs, videoQualityArgs } from "./quality-scales";
 import type { ResolvedSettings } from "./settings";
+import { keepsExtraTracks, type SourceTracks, type TrackPlan } from "./tracks";
 
 export interface RunRequest {
   input: string;
@@ -30,6 +31,8 @@ export interface RunRequest {
   duration: number;
   /** Overall source bitrate in kbit/s; 0 when unknown. */
   sourceKbps: number;
+  /** The source's sound tracks and subtitles; absent when the probe did not list them. */
+  tracks?: SourceTracks;
 }
 
 /** Codec keys encoded as 4:2:0, the form every player takes. */
@@ -76,7 +79,7 @@ const AUDIO_CONTAINER_EXTRAS: Readonly<Record<string, readonly string[]>> = {
 
 export function buildArgs(request: RunRequest): string[] {
   const { plan, duration, encoders } = request;
-  const source = { duration, kbps: request.sourceKbps };
+  const source = { duration, kbps: request.sourceKbps, tracks: request.tracks };
   const output = planOutput({ from: request.from, to: request.to, settings: plan, encoders, source });
   const { seconds } = output;
   const timed = kindOf(request.from) !== "image";
@@ -90,9 +93,15 @@ export function buildArgs(request: RunRequest): string[] {
     request.input,
     ...(cutsEnd ? ["-t", decimal(seconds)] : []),
     ...formArgs(output),
-    ...(plan.keepMetadata ? [] : ["-map_metadata", "-1"]),
+    ...metadataArgs(plan, timed),
     request.output,
   ];
+}
+
+// The engine copies a source's tags but drops its creation time unless told to keep them all.
+function metadataArgs({ keepMetadata, keepDates }: ResolvedSettings, timed: boolean): string[] {
+  if (!keepMetadata) return ["-map_metadata", "-1"];
+  return timed && keepDates ? ["-map_metadata", "0"] : [];
 }
 
 function formArgs(output: OutputPlan): string[] {
@@ -120,8 +129,8 @@ function soundArgs(container: string, sound: SoundPlan): string[] {
   ];
 }
 
-function videoArgs({ target, video, sound }: VideoOutput): string[] {
-  const soundPart = soundArgs(target, sound);
+function videoArgs({ target, video, sound, tracks }: VideoOutput): string[] {
+  const soundPart = [...soundArgs(target, sound), ...trackArgs(tracks)];
   if (video.copy) return ["-c:v", "copy", ...soundPart];
   const { codec, encoder, height, fps } = video;
   const filters = [
@@ -139,6 +148,21 @@ function videoArgs({ target, video, sound }: VideoOutput): string[] {
     ...(codec === "hevc" && mp4Family ? ["-tag:v", "hvc1"] : []),
     ...soundPart,
     ...(mp4Family ? ["-movflags", "+faststart"] : []),
+  ];
+}
+
+// Left alone, the engine keeps one sound track and at most one subtitle; every track that is
+// kept is named instead, each subtitle with the codec it is written with.
+function trackArgs(tracks: TrackPlan): string[] {
+  const { subtitles } = tracks;
+  if (!keepsExtraTracks(tracks)) return subtitles.length > 0 ? ["-sn"] : [];
+  const kept = subtitles.flatMap((codec, index) => (codec === null ? [] : [{ codec, index }]));
+  return [
+    "-map",
+    "0:V:0?",
+    ...(tracks.sound > 0 ? ["-map", "0:a?"] : []),
+    ...kept.flatMap(({ index }) => ["-map", `0:s:${index}`]),
+    ...kept.flatMap(({ codec }, output) => [`-c:s:${output}`, codec]),
   ];
 }
 

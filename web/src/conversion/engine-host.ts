@@ -33,5 +33,9 @@ export interface EngineHost {
   resumeFfmpeg(job: string): Promise<void>;
   uniquePath(dir: string, base: string, ext: string): Promise<string>;
   discardOutput(path: string): Promise<void>;
+  // A fresh path for a sample encode, in a private folder of the host's; discarded like an output.
+  samplePath(ext: string): Promise<string>;
+  // Gives an output handed out by `uniquePath` the modification time of its source.
+  keepFileDate(source: string, output: string): Promise<void>;
   onLine(handler: (event: LineEvent) => void): () => void;
 }

@@ -8,12 +8,15 @@ import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, kindOf } fro
 import { isLossless, losslessKbps } from "./lossless-sound";
 import { takesImageQuality } from "./quality-scales";
 import type { ResolvedSettings, SoundMode, VideoSettings } from "./settings";
+import { noTracks, planTracks, type SourceTracks, type TrackPlan } from "./tracks";
 
 export interface SourceMedia {
   /** Seconds; 0 when unknown. */
   duration: number;
   /** Overall bitrate in kbit/s; 0 when unknown. */
   kbps: number;
+  /** Absent when the probe did not list the streams. */
+  tracks?: SourceTracks;
 }
 
 export interface PlanRequest {
@@ -41,6 +44,9 @@ export type SoundPlan = { mode: "none" } | { mode: "copy" } | EncodedSound;
 /** What decides the size of an encoded video. */
 export type VideoRate =
   | { by: "quality"; crf: number }
+  // Found by measuring samples before the run; `crf` is the fallback when nothing smaller looks
+  // the same.
+  | { by: "look"; crf: number }
   // The codec sets the size itself; the quality number at most picks its profile.
   | { by: "codec"; crf: number }
   // `lowered`: held below what fills the size target by the source's own bitrate.
@@ -71,6 +77,7 @@ interface Shared {
 export interface SoundOutput extends Shared {
   form: "sound";
   sound: EncodedSound;
+  tracks: TrackPlan;
 }
 
 /** One picture: an image, or the first frame of a video. */
@@ -94,6 +101,7 @@ export interface VideoOutput extends Shared {
   form: "video";
   video: EncodedVideo | { copy: true };
   sound: SoundPlan;
+  tracks: TrackPlan;
 }
 
 export type OutputPlan = SoundOutput | StillOutput | AnimationOutput | VideoOutput;
@@ -163,6 +171,7 @@ function soundOutput({ from, settings, source }: PlanRequest, shared: Shared): S
     ...shared,
     form: "sound",
     sound: encodedSound(shared.target, kbps),
+    tracks: planTracks(shared.target, { ...sourceTracks(source), subtitles: [] }, true),
     goal: fromAudio && targetMb && shared.seconds > 0 ? targetMb * BYTES_PER_MB : null,
   };
 }
@@ -174,9 +183,13 @@ function videoOutput(
 ): VideoOutput {
   const { video, hardware } = settings;
   const sound = soundPlan(shared.target, video.audio, video.audioKbps);
+  const tracks = planTracks(shared.target, sourceTracks(source), sound.mode !== "none");
   const codec = videoCodecKey(video, shared.target);
-  if (codec === "copy") return { ...shared, form: "video", video: { copy: true }, sound };
-  const rate = videoRate(video, codec, shared.seconds, source?.kbps ?? 0);
+  if (codec === "copy") return { ...shared, form: "video", video: { copy: true }, sound, tracks };
+  const rate =
+    settings.sameLook && !FIXED_QUALITY_CODECS.includes(codec)
+      ? ({ by: "look", crf: video.crf } as const)
+      : videoRate(video, codec, shared.seconds, source?.kbps ?? 0, tracks.sound);
   return {
     ...shared,
     form: "video",
@@ -189,6 +202,7 @@ function videoOutput(
       fps: video.fps,
     },
     sound,
+    tracks,
     goal: timed && rate.by === "size" ? video.targetMb * BYTES_PER_MB : null,
   };
 }
@@ -209,14 +223,26 @@ function encodedSound(container: string, kbps: number): EncodedSound {
 }
 
 // A size target needs the length; without it the quality number decides. The video's bitrate
-// leaves room for the sound at its chosen rate.
-function videoRate(video: VideoSettings, codec: string, seconds: number, sourceKbps: number): VideoRate {
+// leaves room for every sound track at its chosen rate.
+function videoRate(
+  video: VideoSettings,
+  codec: string,
+  seconds: number,
+  sourceKbps: number,
+  soundTracks: number,
+): VideoRate {
   if (FIXED_QUALITY_CODECS.includes(codec)) return { by: "codec", crf: video.crf };
   if (video.rate !== "size" || seconds <= 0) return { by: "quality", crf: video.crf };
-  const soundKbps = video.audio === "none" ? 0 : video.audioKbps;
+  const soundKbps = video.audio === "none" ? 0 : video.audioKbps * Math.max(soundTracks, 1);
   const kbps = videoKbpsFor(video.targetMb, seconds, soundKbps, sourceKbps);
   const unlowered = videoKbpsFor(video.targetMb, seconds, soundKbps, 0);
   return { by: "size", kbps, lowered: kbps !== unlowered };
+}
+
+// A source whose streams are not known counts as one sound track and no subtitles, which is what
+// the engine keeps of it on its own.
+function sourceTracks(source: SourceMedia | null): SourceTracks {
+  return source?.tracks ?? { ...noTracks, sound: 1 };
 }
 
 /** The chosen codec key, or the container's own when the choice is automatic. */

@@ -3,6 +3,7 @@
 import { t } from "../i18n/translate";
 import { extensionOf, fileNameOf, kindOf, type Kind } from "./formats";
 import type { ProbeRecord } from "./run";
+import type { LookOutcome } from "./same-look";
 import { targetFor, type KindFormats } from "./settings";
 
 export type ItemState = "ready" | "running" | "done" | "failed" | "stopped";
@@ -24,6 +25,8 @@ export interface QueueItem {
   outSize?: number;
   // Only when done: a size target was in effect and even the smallest encode came out above it.
   overTarget?: boolean;
+  // Only once its samples are measured, for a video compressed by look: the quality chosen.
+  look?: LookOutcome;
 }
 
 // The live percentage of each running item, by id, 0 to 100 and fractional. It is kept beside the

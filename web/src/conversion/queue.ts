@@ -1,7 +1,7 @@
 // The file list and its conversion run. All state lives in one store; every change to an item
 // is applied by id to the latest list, so updates for an item removed meanwhile are dropped.
 import type { EngineHost } from "./engine-host";
-import { buildArgs } from "./args";
+import { buildArgs, type RunRequest } from "./args";
 import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
 import { itemsFor, pendingItems, type Progress, type QueueItem } from "./queue-items";
@@ -12,6 +12,7 @@ import {
   convertFile,
   discardOutput,
   errorText,
+  keepFileDate,
   probeFile,
   reserveOutput,
 } from "./run";
@@ -25,6 +26,7 @@ import {
 } from "./settings";
 import { keptSeconds, planOutput } from "./output-plan";
 import { createProbeLine } from "./probe-line";
+import { findSameLook } from "./same-look";
 import { lowerPlan } from "./size-goal";
 import { createStore, type Store } from "./store";
 import { outputBase } from "./summary";
@@ -253,7 +255,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
   async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, report: __, overTarget: ___, ...rest }) => ({ ...rest, state: "running" }));
+    changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({ ...rest, state: "running" }));
     try {
       await finishItem(item, target, run, await attempt(item, target, run.plan, run));
     } finally {
@@ -272,6 +274,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
       case "done": {
         const { size } = await probeFile(host, ended.output);
         const kept = await keepUnderGoal(item, target, run, { output: ended.output, size, plan: run.plan });
+        if (run.plan.keepDates) await keepFileDate(host, item.path, kept.output);
         changeItem(id, (current) => ({
           ...current,
           state: "done",
@@ -310,7 +313,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     first: Written,
   ): Promise<Written & { over: boolean }> {
     const probe = find(item.id)?.probe;
-    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0 };
+    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0, tracks: probe?.tracks };
     const { encoders, plan: settings } = run;
     const { goal } = planOutput({ from: item.from, to: target, settings, encoders, source });
     if (goal === null || first.size <= goal) return { ...first, over: false };
@@ -346,6 +349,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
         encoders: run.encoders,
         duration: probe?.duration ?? 0,
         sourceKbps: probe?.kbps ?? 0,
+        tracks: probe?.tracks,
       }).join("\n");
     return request(a) === request(b);
   }
@@ -358,18 +362,21 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     try {
       // A probe still waiting or running is the one the run waits for, not the probes of the rest.
       const probe = find(id)?.probe ?? (await probes.first(id)) ?? (await probeFile(host, item.path));
-      const dir = plan.outDir ?? folderOf(item.path);
-      output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
-      const args = buildArgs({
+      const request = {
         input: item.path,
-        output,
         from: item.from,
         to: target,
         plan,
         encoders: run.encoders,
         duration: probe.duration,
         sourceKbps: probe.kbps,
-      });
+        tracks: probe.tracks,
+      };
+      const looked = comparesLooks(request) ? await sameLookPlan(id, request) : plan;
+      if (looked === null) return { outcome: "cancelled", output };
+      const dir = plan.outDir ?? folderOf(item.path);
+      output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
+      const args = buildArgs({ ...request, output, plan: looked });
       const seconds = keptSeconds(probe.duration, plan.trimStart, plan.trimEnd);
       // A stop during the preparation finds no process to cancel; it is honoured here instead,
       // so no engine starts for this item. A pause then holds the engine back until resumed.
@@ -385,6 +392,25 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     } catch (error) {
       return { outcome: "failed", message: errorText(error), output };
     }
+  }
+
+  // A plan that compresses by look gets the quality its samples found. Null when the run was
+  // stopped during the search.
+  async function sameLookPlan(id: string, request: Omit<RunRequest, "output">): Promise<ResolvedSettings | null> {
+    const { plan } = request;
+    const proceed = async () => {
+      while (store.get().paused && !store.get().stopping) await nextChange();
+      return !store.get().stopping;
+    };
+    const look = await findSameLook({ host, job: id, request, proceed });
+    if (look === null) return null;
+    changeItem(id, (current) => ({ ...current, look }));
+    return { ...plan, sameLook: false, video: { ...plan.video, crf: look.crf } };
+  }
+
+  function comparesLooks({ from, to, plan, encoders, duration, sourceKbps }: Omit<RunRequest, "output">): boolean {
+    const output = planOutput({ from, to, settings: plan, encoders, source: { duration, kbps: sourceKbps } });
+    return output.form === "video" && !output.video.copy && output.video.rate.by === "look";
   }
 
   return {

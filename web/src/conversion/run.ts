@@ -3,6 +3,7 @@
 import { isRecord, parseRecord } from "../json-record";
 import type { EngineHost, RunResult } from "./engine-host";
 import { literalNameArgs } from "./literal-name";
+import type { SourceTracks } from "./tracks";
 
 export type Program = "ffmpeg" | "ffprobe";
 
@@ -14,6 +15,8 @@ export interface ProbeRecord {
   height: number;
   video: string | null;
   audio: string | null;
+  /** Absent when the engine could not read the file. */
+  tracks?: SourceTracks;
 }
 
 export type ConvertOutcome =
@@ -97,6 +100,16 @@ function probeRecordOf(stdout: string): ProbeRecord {
     height: wholeNumber(video?.height),
     video: textOrNull(video?.codec_name),
     audio: textOrNull(audio?.codec_name),
+    ...(Array.isArray(streams) ? { tracks: tracksOf(list) } : {}),
+  };
+}
+
+function tracksOf(streams: Record<string, unknown>[]): SourceTracks {
+  return {
+    sound: streams.filter((stream) => stream.codec_type === "audio").length,
+    subtitles: streams
+      .filter((stream) => stream.codec_type === "subtitle")
+      .map((stream) => textOrNull(stream.codec_name) ?? ""),
   };
 }
 
@@ -178,6 +191,11 @@ export function reserveOutput(
   ext: string,
 ): Promise<string> {
   return host.uniquePath(dir, base, ext);
+}
+
+// The output's date is a courtesy: a refusal shows in the console and the output stays as it is.
+export async function keepFileDate(host: EngineHost, source: string, output: string): Promise<void> {
+  await host.keepFileDate(source, output).catch((error: unknown) => console.error("keep_file_date refused:", error));
 }
 
 // Removing a partial output is best effort and never waited for; a refusal shows in the console.

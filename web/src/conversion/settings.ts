@@ -15,7 +15,7 @@ import { roundHalfUp } from "./numbers";
 export const MODES = ["simple", "advanced"] as const;
 export const TASKS = ["convert", "compress"] as const;
 export const PRESETS = ["best", "balanced", "small"] as const;
-export const COMPRESS_BY = ["strength", "size"] as const;
+export const COMPRESS_BY = ["strength", "size", "look"] as const;
 export const STRENGTHS = ["light", "medium", "strong"] as const;
 export const VIDEO_CODECS = ["auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"] as const;
 export const RATE_MODES = ["quality", "size"] as const;
@@ -82,6 +82,8 @@ export interface ConversionSettings {
   trimEnd: number;
   hardware: boolean;
   keepMetadata: boolean;
+  /** The output gets the source's modification time, and its creation time tag where kept. */
+  keepDates: boolean;
   outDir: string | null;
   suffix: string;
 }
@@ -93,12 +95,16 @@ export type ResolvedSettings = Pick<
   | "trimEnd"
   | "hardware"
   | "keepMetadata"
+  | "keepDates"
   | "outDir"
   | "suffix"
   | "video"
   | "audio"
   | "image"
->;
+> & {
+  /** Videos get the smallest size that still looks the same, found by measuring samples. */
+  sameLook: boolean;
+};
 
 export const DEFAULT_SETTINGS: Readonly<ConversionSettings> = {
   mode: "simple",
@@ -125,6 +131,7 @@ export const DEFAULT_SETTINGS: Readonly<ConversionSettings> = {
   trimEnd: 0,
   hardware: true,
   keepMetadata: true,
+  keepDates: true,
   outDir: null,
   suffix: "",
 };
@@ -175,16 +182,18 @@ export function resolvePlan(settings: ConversionSettings): ResolvedSettings {
 }
 
 function advancedPlan(settings: ConversionSettings): ResolvedSettings {
-  const { trimStart, trimEnd, hardware, keepMetadata, outDir, suffix, video } = settings;
+  const { trimStart, trimEnd, hardware, keepMetadata, keepDates, outDir, suffix, video } = settings;
   const allowed = codecChoices(video.format).includes(video.codec);
   return {
     trimStart,
     trimEnd,
     hardware,
     keepMetadata,
+    keepDates,
     outDir,
     suffix,
     video: { ...video, codec: allowed ? video.codec : "auto" },
+    sameLook: false,
     audio: { ...settings.audio },
     image: { ...settings.image },
   };
@@ -193,7 +202,14 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
 function simplePlan(settings: ConversionSettings): ResolvedSettings {
   const compress = settings.task === "compress";
   const bySize = compress && settings.compressBy === "size";
-  const level = compress ? STRENGTH_LEVELS[settings.strength] : PRESET_LEVELS[settings.preset];
+  const byLook = compress && settings.compressBy === "look";
+  // Compressing by look measures videos only; sound and photos get medium compression, and a
+  // video whose samples find nothing smaller falls back to the balanced preset's quality.
+  const level = byLook
+    ? STRENGTH_LEVELS.medium
+    : compress
+      ? STRENGTH_LEVELS[settings.strength]
+      : PRESET_LEVELS[settings.preset];
   // Photos have no size target: compressing by size gives them medium compression.
   const imageLevel = bySize ? STRENGTH_LEVELS.medium : level;
   return {
@@ -201,19 +217,21 @@ function simplePlan(settings: ConversionSettings): ResolvedSettings {
     trimEnd: 0,
     hardware: true,
     keepMetadata: true,
+    keepDates: true,
     outDir: settings.outDir,
     suffix: compress ? COMPRESSED_SUFFIX : "",
     video: {
       format: compress ? "same" : settings.formats.video,
       codec: "auto",
       rate: bySize ? "size" : "quality",
-      crf: level.crf,
+      crf: byLook ? PRESET_LEVELS.balanced.crf : level.crf,
       targetMb: settings.compressMb,
-      height: bySize ? 0 : level.height,
+      height: bySize || byLook ? 0 : level.height,
       fps: 0,
       audio: "auto",
       audioKbps: level.kbps,
     },
+    sameLook: byLook,
     audio: {
       format: compress ? "smaller" : settings.formats.audio,
       kbps: level.kbps,

@@ -53,6 +53,7 @@ const TOP: Checks<ConversionSettings> = {
   trimEnd: () => false,
   hardware: isFlag,
   keepMetadata: isFlag,
+  keepDates: isFlag,
   outDir: orNull(isText),
   suffix: isText,
 };

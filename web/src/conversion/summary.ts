@@ -16,6 +16,7 @@ import {
 import type { ProbeRecord } from "./run";
 import { formatTime, planFormats, resolveTarget, type ResolvedSettings } from "./settings";
 import { BYTES_PER_KBIT, predictedVideoKbps } from "./size-model";
+import type { TrackPlan } from "./tracks";
 import { roundHalfUp } from "./numbers";
 
 export interface SummaryRow {
@@ -39,6 +40,8 @@ export interface OutputSummary {
   folder: string | null;
   rows: SummaryRow[];
   estimate: SizeEstimate | null;
+  /** What of the source the output leaves out, when it cannot hold everything. */
+  note: string | null;
 }
 
 export type Summary = Refusal | OutputSummary;
@@ -106,9 +109,45 @@ export function summarize(
       { label: t("Format"), value: formatText(target) },
       ...partRows(output, context),
       ...rows,
+      ...trackRows(output),
     ],
     estimate,
+    note: leftOutNote(output, format),
   };
+}
+
+// Shown only for a source with more than the usual one sound track, or with subtitles.
+function trackRows(output: OutputPlan): SummaryRow[] {
+  if (output.form !== "video" && output.form !== "sound") return [];
+  const { sound, soundLeftOut, subtitles } = output.tracks;
+  const keptSubtitles = subtitles.filter((codec) => codec !== null).length;
+  return [
+    ...(sound + soundLeftOut > 1
+      ? [{ label: t("Sound tracks"), value: countText(sound, sound + soundLeftOut) }]
+      : []),
+    ...(subtitles.length > 0
+      ? [{ label: t("Subtitles"), value: countText(keptSubtitles, subtitles.length) }]
+      : []),
+  ];
+}
+
+function countText(kept: number, all: number): string {
+  return kept === all ? String(all) : t("{kept} of {all}", { kept, all });
+}
+
+const SUBTITLE_NOTES = {
+  pictures: mark("{format} can't hold picture subtitles, so they are left out."),
+  all: mark("{format} can't hold subtitles, so they are left out."),
+} as const;
+
+function leftOutNote(output: OutputPlan, format: string): string | null {
+  if (output.form !== "video" && output.form !== "sound") return null;
+  const { soundLeftOut, subtitlesLeftOut } = output.tracks;
+  const notes = [
+    soundLeftOut > 0 ? t("{format} holds one sound track, so the others are left out.", { format }) : "",
+    subtitlesLeftOut ? t(SUBTITLE_NOTES[subtitlesLeftOut], { format }) : "",
+  ].filter((note) => note !== "");
+  return notes.length > 0 ? notes.join(" ") : null;
 }
 
 function formWords(output: OutputPlan, context: Context): Outcome {
@@ -227,20 +266,21 @@ function videoSoundText(sound: SoundPlan): string {
   return `${codecLabel(sound.encoder)}, ${sound.lossless ? t("lossless") : `${sound.kbps} kbps`}`;
 }
 
-// A copied sound's rate is not known before the run; a usual one is assumed.
-function soundKbpsOf(sound: SoundPlan): number {
+// A copied sound's rate is not known before the run; a usual one is assumed. Every sound track
+// kept counts.
+function soundKbpsOf(sound: SoundPlan, tracks: TrackPlan): number {
   if (sound.mode === "none") return 0;
-  if (sound.mode === "copy") return COPIED_SOUND_KBPS;
-  return sound.kbps;
+  const perTrack = sound.mode === "copy" ? COPIED_SOUND_KBPS : sound.kbps;
+  return perTrack * Math.max(tracks.sound, 1);
 }
 
 function videoEstimate(
-  { video, sound, seconds, goal }: VideoOutput,
+  { video, sound, tracks, seconds, goal }: VideoOutput,
   probe: ProbeRecord,
   size: PictureSize | null,
   hardware: boolean,
 ): SizeEstimate | null {
-  const soundKbps = soundKbpsOf(sound);
+  const soundKbps = soundKbpsOf(sound, tracks);
   const bytesAt = (videoKbps: number) => (videoKbps + soundKbps) * BYTES_PER_KBIT * seconds;
   if (video.copy) {
     if (probe.kbps <= 0) return null;
@@ -250,6 +290,8 @@ function videoEstimate(
     };
   }
   const { rate } = video;
+  // What looks the same is only known once samples are measured.
+  if (rate.by === "look") return null;
   if (rate.by === "size") {
     return goal !== null && !rate.lowered
       ? { bytes: goal, target: true }

@@ -9,5 +9,8 @@ export const bridgeHost: EngineHost = {
   resumeFfmpeg: (job) => invoke<null>("resume_ffmpeg", { job }).then(() => undefined),
   uniquePath: (dir, base, ext) => invoke<string>("unique_path", { dir, base, ext }),
   discardOutput: (path) => invoke<null>("discard_output", { path }).then(() => undefined),
+  samplePath: (ext) => invoke<string>("sample_path", { ext }),
+  keepFileDate: (source, output) =>
+    invoke<null>("keep_file_date", { source, output }).then(() => undefined),
   onLine: (handler) => listen<LineEvent>("ffmpeg-line", handler),
 };

@@ -271,6 +271,20 @@ export const KEYS = [
   "What to do",
   // Translators: A row's status as read aloud, with two format names: "MOV to MP4".
   "{from} to {to}",
+  // Sound tracks, subtitles and file dates
+  "Sound tracks",
+  "Subtitles",
+  "{kept} of {all}",
+  "{format} can't hold picture subtitles, so they are left out.",
+  "{format} can't hold subtitles, so they are left out.",
+  "{format} holds one sound track, so the others are left out.",
+  "Give new files the date of the original",
+  "new file dates",
+  // Same look compression
+  "Same look",
+  "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.",
+  "Same look: quality {n}, score {score}",
+  "Nothing smaller looked the same, so the balanced quality was kept.",
 ] as const;
 
 export type Key = (typeof KEYS)[number];

@@ -12,6 +12,7 @@ export type IconName =
   | "folder"
   | "check"
   | "alert"
+  | "info"
   | "video"
   | "audio"
   | "image"
@@ -40,6 +41,12 @@ const SHAPES: Readonly<Record<IconName, ComponentChildren>> = {
     <>
       <path d="M8 2.3 14.3 13.2H1.7z" />
       <path d="M8 6.4v3.1M8 11.3v.1" />
+    </>
+  ),
+  info: (
+    <>
+      <circle cx="8" cy="8" r="6" />
+      <path d="M8 7.4v3.6M8 5v.1" />
     </>
   ),
   video: (

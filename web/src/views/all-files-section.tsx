@@ -1,4 +1,4 @@
-// The rows of the advanced view that apply to every file: trim, name ending and metadata.
+// The rows of the advanced view that apply to every file: trim, name ending, metadata and dates.
 import { useId } from "preact/hooks";
 import { exampleName } from "../app/panel-rules";
 import { cleanNameEnding, NAME_ENDING_LIMIT } from "../conversion/name-ending";
@@ -56,6 +56,11 @@ export function AllFilesSection({ settings, onChange }: { settings: ConversionSe
         label={t("Keep dates, location and other metadata")}
         checked={settings.keepMetadata}
         onChange={(keepMetadata) => onChange({ keepMetadata })}
+      />
+      <CheckRow
+        label={t("Give new files the date of the original")}
+        checked={settings.keepDates}
+        onChange={(keepDates) => onChange({ keepDates })}
       />
     </>
   );

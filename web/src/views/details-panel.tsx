@@ -1,6 +1,7 @@
 // What the shown file becomes: its output name and folder, the summary's rows, and its size,
 // reached, expected or aimed at.
 import { shownName } from "../app/shown-name";
+import { lookText } from "../app/status";
 import type { QueueItem } from "../conversion/queue-items";
 import { fileNameOf } from "../conversion/formats";
 import { sizeChangeText, sizeText } from "../conversion/size-text";
@@ -65,6 +66,13 @@ function Outcome({ item, summary }: { item: QueueItem; summary: OutputSummary })
           </div>
         ))}
       </dl>
+      {item.look && <p class="details-look muted">{lookText(item.look)}</p>}
+      {summary.note && (
+        <p class="details-left-out muted">
+          <Icon name="info" size={13} />
+          {summary.note}
+        </p>
+      )}
     </div>
   );
 }

@@ -26,7 +26,13 @@ export function SimpleCompress({ settings, onChange }: { settings: ConversionSet
           onChoose={(compressBy) => onChange({ compressBy })}
         />
       </div>
-      {settings.compressBy === "strength" ? (
+      {settings.compressBy === "look" ? (
+        <div class="simple-block">
+          <p class="block-note">
+            {t("Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.")}
+          </p>
+        </div>
+      ) : settings.compressBy === "strength" ? (
         <div class="simple-block">
           <Segmented
             label={t("Strength")}

@@ -52,6 +52,11 @@ export function StatusCell({ status }: { status: Status }) {
             <span class="status-target">{status.to}</span>
           </span>
           {status.estimate && <span class="status-estimate">{status.estimate}</span>}
+          {status.note && (
+            <span class="status-note" role="img" aria-label={status.note} title={status.note}>
+              <Icon name="info" size={12} />
+            </span>
+          )}
         </span>
       );
     case "none":

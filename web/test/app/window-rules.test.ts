@@ -134,6 +134,7 @@ describe("status cell", () => {
     folder: null,
     rows: [],
     estimate: { bytes: 3 * 1048576, target: false },
+    note: null,
   };
 
   it.each([
@@ -155,6 +156,12 @@ describe("status cell", () => {
       { kind: "target", from: "MP4", to: "MP4", estimate: "10 MB" },
     ],
     ["no estimate", item("f1"), { ...target, estimate: null }, { kind: "target", from: "MP4", to: "MP4", estimate: "" }],
+    [
+      "a note on what is left out",
+      item("f1"),
+      { ...target, note: "AVI can't hold subtitles, so they are left out." },
+      { kind: "target", from: "MP4", to: "MP4", estimate: "\u22483.0 MB", note: "AVI can't hold subtitles, so they are left out." },
+    ],
     ["not summarised yet", item("f1"), null, { kind: "none" }],
   ] as const)("%s", (_, queued, summary, expected) => {
     expect(statusOf(queued, summary, false, 42.7)).toEqual(expected);

@@ -48,9 +48,10 @@ function args(request: Partial<RunRequest> & PlanPatch): string[] {
   });
 }
 
-/** The arguments between the input and the output path. */
+/** The form's arguments: after the input path, before the metadata choice that ends a list. */
 function middle(list: string[]): string[] {
-  return list.slice(list.indexOf("IN") + 1, -1);
+  const metadata = list.lastIndexOf("-map_metadata");
+  return list.slice(list.indexOf("IN") + 1, metadata < 0 ? -1 : metadata);
 }
 
 const words = (text: string) => text.split(" ");
@@ -63,7 +64,7 @@ describe("worked argument lists", () => {
     expect(args({ from: "mov", to: "webm", duration: 10 })).toEqual([
       ...START,
       ...words(`-i IN -c:v libvpx-vp9 -crf 31 -b:v 0 -row-mt 1 -vf ${EVEN} -pix_fmt yuv420p`),
-      ...words("-c:a libopus -b:a 192k OUT"),
+      ...words("-c:a libopus -b:a 192k -map_metadata 0 OUT"),
     ]);
   });
 
@@ -78,7 +79,7 @@ describe("worked argument lists", () => {
       ...START,
       ...words("-i IN -c:v h264_nvenc -b:v 1578k -maxrate 2367k -bufsize 3156k"),
       ...words(`-vf ${EVEN} -pix_fmt yuv420p`),
-      ...words("-c:a aac -b:a 128k -movflags +faststart OUT"),
+      ...words("-c:a aac -b:a 128k -movflags +faststart -map_metadata 0 OUT"),
     ]);
   });
 

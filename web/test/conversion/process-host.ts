@@ -5,7 +5,8 @@
 // run that the host's check refuses: outputs must be handed out and not yet discarded. Every
 // other path counts as one the user chose, since the tests add their files as a user would.
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, statSync, utimesSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
 import { hostRefusal } from "./host-check";
@@ -17,6 +18,7 @@ export class ProcessHost implements EngineHost {
   readonly started: { job: string; program: string; args: string[] }[] = [];
   private jobs = new Map<string, ChildProcess>();
   private outputs = new Set<string>();
+  sampleFolder: string | undefined;
   private listeners = new Set<(event: LineEvent) => void>();
 
   runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
@@ -97,6 +99,22 @@ export class ProcessHost implements EngineHost {
   async discardOutput(path: string): Promise<void> {
     if (!this.outputs.delete(path)) return;
     rmSync(path, { force: true });
+  }
+
+  // Samples go to a folder of the host's own, removed by `removeSamples`.
+  async samplePath(ext: string): Promise<string> {
+    this.sampleFolder ??= mkdtempSync(join(tmpdir(), "reelwise-samples-"));
+    return this.uniquePath(this.sampleFolder, "sample", ext);
+  }
+
+  removeSamples(): void {
+    if (this.sampleFolder) rmSync(this.sampleFolder, { recursive: true, force: true });
+  }
+
+  async keepFileDate(source: string, output: string): Promise<void> {
+    if (!this.outputs.has(output)) throw new Error("keep_file_date: the output was not handed out by unique_path");
+    const { atime, mtime } = statSync(source);
+    utimesSync(output, atime, mtime);
   }
 
   onLine(handler: (event: LineEvent) => void): () => void {

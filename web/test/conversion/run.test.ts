@@ -78,6 +78,7 @@ describe("probeFile", () => {
       height: 1080,
       video: "h264",
       audio: "aac",
+      tracks: { sound: 1, subtitles: [] },
     });
   });
 
@@ -133,6 +134,7 @@ describe("probeFile with the real engine", () => {
       height: 240,
       video: "png",
       audio: null,
+      tracks: { sound: 0, subtitles: [] },
     });
     const record = await probeFile(host, song);
     expect(record).toMatchObject({ width: 300, height: 300, video: "mjpeg", audio: "mp3" });

@@ -56,6 +56,7 @@ export class ScriptedHost implements EngineHost {
   readonly pauses: string[] = [];
   readonly reserved: string[] = [];
   readonly discarded: string[] = [];
+  readonly dated: { source: string; output: string }[] = [];
   private listeners = new Set<(event: LineEvent) => void>();
   private active = new Map<string, () => void>();
   private cancelled = new Set<string>();
@@ -117,6 +118,14 @@ export class ScriptedHost implements EngineHost {
   async discardOutput(path: string): Promise<void> {
     this.discarded.push(path);
     this.handedOut.delete(path);
+  }
+
+  async samplePath(ext: string): Promise<string> {
+    return this.uniquePath("/samples", "sample", ext);
+  }
+
+  async keepFileDate(source: string, output: string): Promise<void> {
+    this.dated.push({ source, output });
   }
 
   onLine(handler: (event: LineEvent) => void): () => void {

@@ -54,6 +54,14 @@ describe("resolvePlan in simple mode", () => {
     expect(resolved.audio.targetMb).toBeNull();
   });
 
+  it("measures videos for the same look, keeping their size, and compresses the rest medium", () => {
+    const resolved = plan({ task: "compress", compressBy: "look", strength: "strong" });
+    expect(resolved.sameLook).toBe(true);
+    expect(resolved.video).toMatchObject({ rate: "quality", crf: 23, height: 0, audioKbps: 128 });
+    expect(resolved.image).toMatchObject({ quality: 72, maxSide: 2560 });
+    expect(plan({ task: "compress", compressBy: "size" }).sameLook).toBe(false);
+  });
+
   it("aims videos and sound at the size when compressing by size", () => {
     const resolved = plan({ task: "compress", compressBy: "size", compressMb: 10 });
     expect(resolved.video).toMatchObject({ rate: "size", targetMb: 10, height: 0 });
@@ -96,7 +104,7 @@ describe("resolvePlan in advanced mode", () => {
       image: { format: "webp", quality: 60, maxSide: 1024 },
     });
     const { mode, task, formats, preset, compressBy, strength, compressMb, ...expected } = stored;
-    expect(resolvePlan(stored)).toEqual(expected);
+    expect(resolvePlan(stored)).toEqual({ ...expected, sameLook: false });
   });
 
   it("resets a codec the format does not offer, leaving the stored record as it was", () => {

@@ -11,6 +11,7 @@ const summary: OutputSummary = {
   folder: null,
   rows: [{ label: "Format", value: "MP4 video" }],
   estimate: { bytes: 3 * 1048576, target: false },
+  note: null,
 };
 const sized = probe({ size: 8 * 1048576 });
 const panel = (root: HTMLElement) => root.querySelector("section")?.textContent ?? "";

@@ -11,7 +11,7 @@ import { mount, texts } from "./render";
 
 const many = (count: number) => Array.from({ length: count }, (_, index) => item(`f${index}`));
 
-const summary: Summary = { ext: "webm", fileName: "x.webm", folder: null, rows: [], estimate: null };
+const summary: Summary = { ext: "webm", fileName: "x.webm", folder: null, rows: [], estimate: null, note: null };
 
 function listOf(
   items: QueueItem[],

@@ -253,10 +253,19 @@ describe("the advanced all-files section", () => {
 
   it("turns metadata off", () => {
     open({ mode: "advanced" });
-    const box = panel.all<HTMLInputElement>(".checkbox").at(-1)!;
+    const box = panel.all<HTMLInputElement>(".checkbox").at(-2)!;
     panel.click(box);
     expect(panel.settings.keepMetadata).toBe(false);
     expect(panel.texts(".section-summary")[3]).toBe("no metadata");
+  });
+
+  it("turns the original's date off", () => {
+    open({ mode: "advanced" });
+    const box = panel.all<HTMLInputElement>(".checkbox").at(-1)!;
+    expect(box.checked).toBe(true);
+    panel.click(box);
+    expect(panel.settings.keepDates).toBe(false);
+    expect(panel.texts(".section-summary")[3]).toBe("new file dates");
   });
 });
 

@@ -1,0 +1,30 @@
+#include "ffmpeg/samples.h"
+
+namespace reelwise::ffmpeg {
+
+Result<std::string> Samples::path(const std::string& ext) {
+  std::string dir;
+  {
+    std::lock_guard guard(lock_);
+    if (!folder_) {
+      auto made = platform::PrivateFolder::create("reelwise-samples-");
+      if (!made) return Error{"sample_path: " + made.error()};
+      folder_.emplace(std::move(made.value()));
+    }
+    dir = folder_->path().string();
+  }
+  return outputs_.unique_path(dir, "sample", ext);
+}
+
+void add_sample_commands(CommandTable& table, Samples& samples) {
+  table.add({"sample_path",
+             {{"ext", ArgType::kText}},
+             RunsOn::kImmediate,
+             [&samples](const Json& args, const Reply& reply) {
+               auto path = samples.path(args.at("ext").get<std::string>());
+               if (!path) return reply(Error{path.error()});
+               reply(Json(path.value()));
+             }});
+}
+
+}  // namespace reelwise::ffmpeg

@@ -1,0 +1,41 @@
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/os_error.h"
+#include "platform/private_folder.h"
+
+namespace reelwise::platform {
+namespace {
+
+std::filesystem::path temporary_root() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+    return runtime;
+  }
+  std::error_code ignored;
+  auto system = std::filesystem::temp_directory_path(ignored);
+  return system.empty() ? std::filesystem::path("/tmp") : system;
+}
+
+}  // namespace
+
+Result<PrivateFolder> PrivateFolder::create(const std::string& prefix) {
+  // mkdtemp makes the folder with mode 0700 under a name nobody else can have taken.
+  std::string pattern = (temporary_root() / (prefix + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return os_error();
+  return PrivateFolder(std::filesystem::path(pattern));
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})) {}
+
+PrivateFolder::~PrivateFolder() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace reelwise::platform

@@ -108,10 +108,12 @@ Result<const OptionRule*> rule_for(const std::string& written, bool after_input)
   return Error{"the option " + in_quotes(written) + " is not allowed"};
 }
 
-Status check_option_value(const OptionRule& rule, const std::string& value) {
+// `name` is the option as written, with its stream number where the row has "N".
+Status check_option_value(const OptionRule& rule, const std::string& name,
+                          const std::string& value) {
   if (rule.form == ValueForm::kFilterGraph) return check_filter_graph(value);
   if (has_form(value, rule)) return {};
-  return Error{"the value " + in_quotes(value) + " of the option " + in_quotes(rule.name) +
+  return Error{"the value " + in_quotes(value) + " of the option " + in_quotes(name) +
                " is not allowed"};
 }
 
@@ -173,7 +175,7 @@ Status check_conversion(Args args, const RunPaths& paths) {
     if (!rule) return Error{rule.error()};
     if (rule.value()->form == ValueForm::kNone) continue;
     if (!has_value) return Error{"the option " + in_quotes(arg) + " needs a value"};
-    if (auto checked = check_option_value(*rule.value(), args[++i]); !checked) return checked;
+    if (auto checked = check_option_value(*rule.value(), arg, args[++i]); !checked) return checked;
   }
   if (!after_input) return Error{"a conversion needs an input \"-i\""};
   if (!paths.writable(output)) {

@@ -204,7 +204,7 @@ TEST(ArgumentCheck, RefusesEverythingElseNamingWhatIsAtFault) {
       {"report file", "ffmpeg", conversion({"-report"}), R"(the option "-report" is not allowed)"},
       {"a stream of a second input", "ffmpeg", conversion({"-map", "1:a"}),
        R"(the value "1:a" of the option "-map" is not allowed)"},
-      {"subtitles drawn from a file", "ffmpeg", conversion({"-c:s:0", "ass", "-c:s:x", "copy"}),
+      {"subtitles drawn from a file", "ffmpeg", conversion({"-c:s:0", "ass"}),
        R"(the value "ass" of the option "-c:s:0" is not allowed)"},
       {"subtitle option for no stream number", "ffmpeg", conversion({"-c:s:x", "copy"}),
        R"(the option "-c:s:x" is not allowed)"},

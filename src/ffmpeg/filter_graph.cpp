@@ -18,6 +18,7 @@ struct FilterRule {
 
 const std::map<std::string_view, FilterRule, std::less<>>& filter_rules() {
   static const std::map<std::string_view, FilterRule, std::less<>> rules = {
+      {"crop", {4, {}}},
       {"scale", {2, {{"flags", {"lanczos"}}, {"force_original_aspect_ratio", {"decrease"}}}}},
       {"fps", {1, {}}},
       {"split", {0, {}}},
@@ -27,9 +28,11 @@ const std::map<std::string_view, FilterRule, std::less<>>& filter_rules() {
   return rules;
 }
 
-// A number (-2 lets scale keep the aspect ratio), or the smaller of two of iw, ih and numbers.
+// A number (-2 lets scale keep the aspect ratio), the smaller of two of iw, ih and numbers, or a
+// side made even (what crop keeps of an odd-sized picture).
 bool is_size_value(const std::string& value) {
-  static const std::regex form(R"((-?\d+(\.\d+)?)|min\((iw|ih|\d+(\.\d+)?),(iw|ih|\d+(\.\d+)?)\))");
+  static const std::regex form(
+      R"((-?\d+(\.\d+)?)|min\((iw|ih|\d+(\.\d+)?),(iw|ih|\d+(\.\d+)?)\)|trunc\((iw|ih)/2\)\*2)");
   return std::regex_match(value, form);
 }
 

@@ -1,7 +1,6 @@
 #include "ffmpeg/argument_check.h"
 
 #include <algorithm>
-#include <optional>
 #include <regex>
 #include <span>
 
@@ -21,31 +20,34 @@ bool starts_with(Args args, const std::vector<std::string>& prefix) {
   return args.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), args.begin());
 }
 
-// The encoder test of hardware detection, with its encoder in the slot after "-c:v".
-std::optional<std::vector<std::string>> encoder_test(const std::string& encoder) {
-  if (std::ranges::find(hardware_encoders(), encoder) == hardware_encoders().end()) {
-    return std::nullopt;
-  }
-  return std::vector<std::string>{"-hide_banner",
-                                  "-v",
-                                  "error",
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  "testsrc2=duration=1:size=640x360:rate=30",
-                                  "-c:v",
-                                  encoder,
-                                  "-pix_fmt",
-                                  "yuv420p",
-                                  "-f",
-                                  "null",
-                                  "-"};
-}
+// Hardware detection's test: a second of test pattern encoded into nothing, with the encoder tried
+// in the slot after "-c:v": one of the video encoders of a conversion, the hardware ones among
+// them.
+const std::vector<std::string> kEncoderTest = {"-hide_banner",
+                                               "-v",
+                                               "error",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=duration=1:size=640x360:rate=30",
+                                               "-c:v",
+                                               "",
+                                               "-pix_fmt",
+                                               "yuv420p",
+                                               "-f",
+                                               "null",
+                                               "-"};
+constexpr std::size_t kEncoderSlot = 8;
 
 bool is_encoder_test(Args args) {
-  if (args.size() != 14) return false;
-  auto expected = encoder_test(args[8]);
-  return expected && std::ranges::equal(*expected, args);
+  if (args.size() != kEncoderTest.size()) return false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i != kEncoderSlot && args[i] != kEncoderTest[i]) return false;
+  }
+  // Any video encoder a conversion may use, so the test form can be tried with a software one.
+  const auto& rules = conversion_options();
+  const auto encoders = std::ranges::find(rules, "-c:v", &OptionRule::name);
+  return std::ranges::find(encoders->words, args[kEncoderSlot]) != encoders->words.end();
 }
 
 Status check_input(const std::string& path, const RunPaths& paths) {

@@ -32,7 +32,7 @@ inline const std::vector<std::string> kProbeArgs = {
 // reaches the engine:
 // - a version check: the single argument "-version", of either program;
 // - encoder detection: ffmpeg encoding a second of test pattern into nothing with one of the
-//   hardware encoders, in the fixed form the page uses;
+//   video encoders a conversion may use, in the fixed form the page uses;
 // - a probe: ffprobe with kProbeArgs and one readable file, read by its literal name when
 //   preceded by "-f image2 -pattern_type none";
 // - a comparison: ffmpeg measuring a sample the host handed out against a readable file with the

@@ -23,15 +23,13 @@ const std::vector<std::string_view> kAudioEncoders = {
     "mp2",       "wavpack", "tta",        "alac",      "libspeex",
 };
 
-}  // namespace
+// The hardware encoders that encoder detection tries, and a conversion uses once detected.
+const std::vector<std::string_view> kHardwareEncoders = {
+    "h264_videotoolbox", "hevc_videotoolbox", "h264_nvenc", "hevc_nvenc",
+    "h264_qsv",          "hevc_qsv",          "h264_amf",   "hevc_amf",
+};
 
-const std::vector<std::string_view>& hardware_encoders() {
-  static const std::vector<std::string_view> encoders = {
-      "h264_videotoolbox", "hevc_videotoolbox", "h264_nvenc", "hevc_nvenc",
-      "h264_qsv",          "hevc_qsv",          "h264_amf",   "hevc_amf",
-  };
-  return encoders;
-}
+}  // namespace
 
 const std::vector<OptionRule>& conversion_options() {
   using enum Place;
@@ -63,7 +61,7 @@ const std::vector<OptionRule>& conversion_options() {
       {"-ac", kOutput, kWord, {"2"}},
       {"-strict", kOutput, kWord, {"-2"}},
       // Video: encoder, rate, quality scales, filters, pixel format, tag and container flags.
-      {"-c:v", kOutput, kWord, with(kVideoEncoders, hardware_encoders())},
+      {"-c:v", kOutput, kWord, with(kVideoEncoders, kHardwareEncoders)},
       {"-b:v", kOutput, kKbit},
       {"-maxrate", kOutput, kKbit},
       {"-bufsize", kOutput, kKbit},

@@ -34,7 +34,4 @@ struct OptionRule {
 // place, with other values in each ("-f" reads image2 before the input and writes apng after it).
 const std::vector<OptionRule>& conversion_options();
 
-// The hardware encoders that encoder detection tries, and a conversion may use once detected.
-const std::vector<std::string_view>& hardware_encoders();
-
 }  // namespace reelwise::ffmpeg

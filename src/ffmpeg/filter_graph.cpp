@@ -71,23 +71,24 @@ Result<std::string> strip_labels(const std::string& filter) {
   return match[2].str();
 }
 
+// Whether one setting fits the filter's rule: a named one with an allowed word, or one more
+// positional one (counted in `positional`) with a size value.
+bool allowed_setting(const FilterRule& rule, const std::string& part, std::size_t& positional) {
+  const auto equals = part.find('=');
+  if (equals == std::string::npos) {
+    return ++positional <= rule.positional && is_size_value(unquoted(part));
+  }
+  const auto named = rule.named.find(std::string_view(part).substr(0, equals));
+  if (named == rule.named.end()) return false;
+  return std::ranges::find(named->second, unquoted(part.substr(equals + 1))) != named->second.end();
+}
+
 Status check_settings(std::string_view name, const FilterRule& rule, std::string_view settings) {
   auto parts = split_outside_quotes(settings, ':');
   if (!parts) return Error{"the filter " + std::string(name) + " has " + parts.error()};
   std::size_t positional = 0;
   for (const std::string& part : parts.value()) {
-    const auto equals = part.find('=');
-    const std::string value =
-        unquoted(equals == std::string::npos ? part : part.substr(equals + 1));
-    const bool allowed =
-        equals == std::string::npos
-            ? ++positional <= rule.positional && is_size_value(value)
-            : [&] {
-                const auto found = rule.named.find(std::string_view(part).substr(0, equals));
-                return found != rule.named.end() &&
-                       std::ranges::find(found->second, value) != found->second.end();
-              }();
-    if (!allowed) {
+    if (!allowed_setting(rule, part, positional)) {
       return Error{"the setting " + in_quotes(part) + " of the filter " + std::string(name) +
                    " is not allowed"};
     }

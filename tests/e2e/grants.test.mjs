@@ -117,11 +117,10 @@ describe("what the engine may read and write", () => {
 
   test("two spellings of one folder: two runs side by side get two different names", async () => {
     const source = path.join(media, "real", "dropped.mp4");
-    const [first, second] = await Promise.all(
-      ["real", "link"].map(async (spelling) =>
-        (await app.invoke("unique_path", { dir: path.join(media, spelling), base: "side", ext: "mkv" })).value,
-      ),
-    );
+    const reserve = async (spelling) =>
+      (await app.invoke("unique_path", { dir: path.join(media, spelling), base: "side", ext: "mkv" })).value;
+    const first = await reserve("real");
+    const second = await reserve("link");
     assert.equal(first, path.join(media, "real", "side.mkv"));
     assert.equal(second, path.join(media, "link", "side (1).mkv"));
     const results = await app.driver.executeAsyncScript(

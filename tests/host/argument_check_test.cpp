@@ -84,6 +84,7 @@ TEST(ArgumentCheck, AllowsTheShapesThePageMakes) {
       {"version check", "ffmpeg", {"-version"}, ""},
       {"version check of ffprobe", "ffprobe", {"-version"}, ""},
       {"encoder test", "ffmpeg", encoder_test("h264_nvenc"), ""},
+      {"encoder test of a software encoder", "ffmpeg", encoder_test("libx264"), ""},
       {"probe of a chosen file", "ffprobe", probe(kIn), ""},
       {"probe of an output", "ffprobe", probe(kOut), ""},
       {"probe by literal name", "ffprobe",
@@ -267,7 +268,7 @@ TEST(ArgumentCheck, RefusesEverythingElseNamingWhatIsAtFault) {
        "ffprobe",
        {"-i", kIn},
        "ffprobe runs only as a version check or a probe of one file"},
-      {"encoder test of a software encoder", "ffmpeg", encoder_test("libx264"),
+      {"encoder test of an encoder no conversion uses", "ffmpeg", encoder_test("libx264rgb"),
        R"(the option "-v" is not allowed)"},
       {"encoder test with another source", "ffmpeg",
        [] {

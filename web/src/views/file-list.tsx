@@ -98,10 +98,9 @@ export function FileList(props: FileListProps) {
     } else if (event.key === "Home" || event.key === "End") {
       event.preventDefault();
       props.onMoveToEnd(event.key === "Home" ? "first" : "last", toggle);
-    } else if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+    } else if (event.key === "F10" && event.shiftKey) {
       event.preventDefault();
-      const item = active === null ? undefined : feed.item(active);
-      if (item && rowActions(item).length > 0) setMenuFor(item.id);
+      openMenu(active);
     } else if (event.key === " " && active !== null) {
       event.preventDefault();
       props.onPress(active, toggle);
@@ -110,6 +109,20 @@ export function FileList(props: FileListProps) {
       if (item?.output) props.onReveal(item.output);
       else if (item?.state === "failed" && selection.has(item.id)) props.onReport(item);
     }
+  }
+
+  function openMenu(id: string | null) {
+    const item = id === null ? undefined : feed.item(id);
+    if (item && rowActions(item).length > 0) setMenuFor(item.id);
+  }
+
+  // The Menu key, and a press of the pointer's other button on a row, ask for a context menu: the
+  // row's own replaces the web view's.
+  function onContextMenu(event: MouseEvent) {
+    event.preventDefault();
+    const row = event.target instanceof Element ? event.target.closest('[role="option"]') : null;
+    const id = row ? items.find((item) => rowElementId(item.id) === row.id)?.id : active;
+    openMenu(id ?? null);
   }
 
   const closeMenu = (refocus: boolean) => {
@@ -141,6 +154,7 @@ export function FileList(props: FileListProps) {
         tabIndex={0}
         aria-activedescendant={active === null ? undefined : rowElementId(active)}
         onKeyDown={onKeyDown}
+        onContextMenu={onContextMenu}
         onScroll={view.update}
         ref={scroller}
       >

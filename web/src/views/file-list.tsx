@@ -1,7 +1,8 @@
 // The list of added files: a header and one row per item, as a multi-selection list box. The
 // keyboard moves through it with the arrow keys, Home and End; Enter shows a finished file, and on
-// a failed row opens the problem report; Shift+F10 or the Menu key opens the row's menu. Only the rows in view and a margin around them are drawn (see
-// row-window), and always the row the keyboard is on, which the list box names as its active one.
+// a failed row opens the problem report; Shift+F10 or the Menu key opens the row's menu. Only the
+// rows in view and a margin around them are drawn (see row-window), and always the row the
+// keyboard is on, which the list box names as its active one.
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { ItemFeed } from "../app/item-feed";
 import { rowActions, type RowAction } from "../app/row-actions";

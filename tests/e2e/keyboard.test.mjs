@@ -3,13 +3,15 @@
 // the preferences tabs and the file list answer their keys, and a row's actions are reached
 // through its menu.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Key, launch, pressWithCtrl, until } from "./harness.mjs";
+import { helperProgram, Key, launch, until } from "./harness.mjs";
 import { makeVideo } from "./media.mjs";
 
+const pressKey = helperProgram("press_key");
 let app;
 let media;
 const files = {};
@@ -169,11 +171,19 @@ describe("the keyboard's place", () => {
       await page("return document.getElementById(document.getElementById('row-f1').getAttribute('aria-describedby')).textContent"),
       "Report this problem",
     );
-    await withShift(Key.F10);
-    await focusIs("menuitem:Report this problem", "Shift+F10 opens the row's menu on its action");
-    await keys(Key.ESCAPE);
-    await focusIs("#file-list", "Escape closes the menu back to the list");
-    assert.deepEqual(await selectedRows(), ["broken.mp4"]);
+    // Shift+F10 as WebDriver presses it, and the Menu key pressed on the display, as the desktop
+    // delivers it to the web view.
+    const openers = [
+      ["Shift+F10", () => withShift(Key.F10)],
+      ["the Menu key", () => execFileSync(pressKey, ["520", "340", "Menu"])],
+    ];
+    for (const [name, open] of openers) {
+      await open();
+      await focusIs("menuitem:Report this problem", `${name} opens the row's menu on its action`);
+      await keys(Key.ESCAPE);
+      await focusIs("#file-list", "Escape closes the menu back to the list");
+      assert.deepEqual(await selectedRows(), ["broken.mp4"]);
+    }
 
     await withShift(Key.F10);
     await focusIs("menuitem:Report this problem", "the menu opens again");

@@ -1,7 +1,8 @@
 // The list of added files: a header and one row per item, as a multi-selection list box. The
 // keyboard moves through it with the arrow keys, Home and End; Enter shows a finished file, and on
-// a failed row opens the problem report; Shift+F10 or the Menu key opens the row's menu. Only the rows in view and a margin around them are drawn (see
-// row-window), and always the row the keyboard is on, which the list box names as its active one.
+// a failed row opens the problem report; Shift+F10 or the Menu key opens the row's menu. Only the
+// rows in view and a margin around them are drawn (see row-window), and always the row the
+// keyboard is on, which the list box names as its active one.
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { ItemFeed } from "../app/item-feed";
 import { rowActions, type RowAction } from "../app/row-actions";
@@ -98,10 +99,9 @@ export function FileList(props: FileListProps) {
     } else if (event.key === "Home" || event.key === "End") {
       event.preventDefault();
       props.onMoveToEnd(event.key === "Home" ? "first" : "last", toggle);
-    } else if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+    } else if (event.key === "F10" && event.shiftKey) {
       event.preventDefault();
-      const item = active === null ? undefined : feed.item(active);
-      if (item && rowActions(item).length > 0) setMenuFor(item.id);
+      openMenu(active);
     } else if (event.key === " " && active !== null) {
       event.preventDefault();
       props.onPress(active, toggle);
@@ -110,6 +110,20 @@ export function FileList(props: FileListProps) {
       if (item?.output) props.onReveal(item.output);
       else if (item?.state === "failed" && selection.has(item.id)) props.onReport(item);
     }
+  }
+
+  function openMenu(id: string | null) {
+    const item = id === null ? undefined : feed.item(id);
+    if (item && rowActions(item).length > 0) setMenuFor(item.id);
+  }
+
+  // The Menu key, and a press of the pointer's other button on a row, ask for a context menu: the
+  // row's own replaces the web view's.
+  function onContextMenu(event: MouseEvent) {
+    event.preventDefault();
+    const row = event.target instanceof Element ? event.target.closest('[role="option"]') : null;
+    const id = row ? items.find((item) => rowElementId(item.id) === row.id)?.id : active;
+    openMenu(id ?? null);
   }
 
   const closeMenu = (refocus: boolean) => {
@@ -141,6 +155,7 @@ export function FileList(props: FileListProps) {
         tabIndex={0}
         aria-activedescendant={active === null ? undefined : rowElementId(active)}
         onKeyDown={onKeyDown}
+        onContextMenu={onContextMenu}
         onScroll={view.update}
         ref={scroller}
       >

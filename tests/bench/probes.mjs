@@ -92,6 +92,23 @@ const addInWindow = `const [files, done] = arguments;
   requestAnimationFrame(frame);
   window.__bridge.invoke("test.drop", { paths: files }).catch((error) => done({ error: String(error) }));`;
 
+// The page's frames while it has nothing to do, for as long as given: on a busy machine frames
+// are late for reasons of its own, and this shows how late in the same run.
+const idleFrames = `const [ms, done] = arguments;
+  let longest = 0;
+  let slow = 0;
+  let last = performance.now();
+  const end = last + ms;
+  const frame = (now) => {
+    const gap = now - last;
+    longest = Math.max(longest, gap);
+    if (gap > 100) slow += 1;
+    last = now;
+    if (now < end) requestAnimationFrame(frame);
+    else done({ longest, slow });
+  };
+  requestAnimationFrame(frame);`;
+
 const dir = mkdtempSync(path.join(os.tmpdir(), "reelwise-probes-"));
 const app = await launch();
 try {
@@ -154,6 +171,8 @@ try {
       `round ${round}: bare ffprobe loop ${(bare / 1000).toFixed(2)} s, bare ${cores} at a time ` +
         `${(side / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`,
     );
+    const idle = await app.driver.executeAsyncScript(idleFrames, Math.min(windowMs, 60_000));
+    console.log(`  the idle page for ${(Math.min(windowMs, 60_000) / 1000).toFixed(0)} s: longest frame ${idle.longest.toFixed(0)} ms; ${idle.slow} frames over 100 ms`);
     bareTotal += bare;
     sideTotal += side;
     windowTotal += windowMs;

@@ -164,7 +164,7 @@ export const id: Table = {
     "Video hingga 720p, foto hingga 1920 px. File terkecil.",
   "Videos": "Video",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Video dan audio menyasar ukuran ini. Foto mendapat kompresi sedang.",
+    "Video dan audio dibuat mendekati ukuran ini. Foto mendapat kompresi sedang.",
   "Videos and audio only. Leave empty for the whole file.":
     "Hanya video dan audio. Kosongkan untuk seluruh file.",
   "Videos become": "Video menjadi",

@@ -163,7 +163,7 @@ export const it: Table = {
     "Video fino a 720p, foto fino a 1920 px. I file più piccoli.",
   "Videos": "Video",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Video e audio puntano a questa dimensione. Le foto ricevono una compressione media.",
+    "Video e audio restano vicini a questa dimensione. Le foto ricevono una compressione media.",
   "Videos and audio only. Leave empty for the whole file.":
     "Solo video e audio. Lascia vuoto per tutto il file.",
   "Videos become": "I video diventano",

@@ -159,7 +159,7 @@ export const sv: Table = {
     "Video upp till 720p, foton upp till 1920 px. Minsta filerna.",
   "Videos": "Videor",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Videor och ljud siktar på den här storleken. Foton får medelkomprimering.",
+    "Videor och ljud hamnar nära den här storleken. Foton får medelkomprimering.",
   "Videos and audio only. Leave empty for the whole file.":
     "Bara video och ljud. Lämna tomt för hela filen.",
   "Videos become": "Videor blir",

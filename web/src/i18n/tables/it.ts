@@ -72,7 +72,7 @@ export const it: Table = {
   "Automatic": "Automatico",
   "Balanced": "Bilanciata",
   "Barely visible changes. Saves a little.": "Differenze appena visibili. Risparmia un po’.",
-  "Become": "Diventa",
+  "Become": "Converti in",
   "Best": "Massima",
   "Best quality for its size, for voice and streaming.":
     "La migliore qualità per le dimensioni, per voce e streaming.",

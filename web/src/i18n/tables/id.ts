@@ -73,7 +73,7 @@ export const id: Table = {
   "Automatic": "Otomatis",
   "Balanced": "Seimbang",
   "Barely visible changes. Saves a little.": "Perubahan nyaris tak terlihat. Sedikit lebih hemat.",
-  "Become": "Menjadi",
+  "Become": "Konversi ke",
   "Best": "Terbaik",
   "Best quality for its size, for voice and streaming.":
     "Kualitas terbaik untuk ukurannya, untuk suara dan streaming.",

@@ -210,7 +210,7 @@ export const sv: Table = {
   "removed, only the sound is kept": "borttagen, bara ljudet behålls",
   "target size": "målstorlek",
   "unchanged (copied)": "utan ändring (kopieras)",
-  "was {size}": "var {size}",
+  "was {size}": "tidigare {size}",
   "with {encoder}": "med {encoder}",
   "{format} audio": "{format}-ljud",
   "{format} file": "{format}-fil",

@@ -166,7 +166,7 @@ export const fr: Table = {
     "Vidéo jusqu’en 720p, photos jusqu’à 1920 px. Fichiers les plus légers.",
   "Videos": "Vidéos",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Les vidéos et l’audio visent cette taille. Les photos sont moyennement compressées.",
+    "Les vidéos et l’audio restent proches de cette taille. Les photos sont moyennement compressées.",
   "Videos and audio only. Leave empty for the whole file.":
     "Vidéos et audio uniquement. Laissez vide pour garder le fichier entier.",
   "Videos become": "Les vidéos deviennent",

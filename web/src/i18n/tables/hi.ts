@@ -159,7 +159,7 @@ export const hi: Table = {
     "वीडियो 720p तक, फ़ोटो 1920 px तक। सबसे छोटी फ़ाइलें।",
   "Videos": "वीडियो",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "वीडियो और ऑडियो इस साइज़ का लक्ष्य रखते हैं। फ़ोटो पर मध्यम कंप्रेशन होता है।",
+    "वीडियो और ऑडियो इस साइज़ के आसपास रहते हैं। फ़ोटो पर मध्यम कंप्रेशन होता है।",
   "Videos and audio only. Leave empty for the whole file.":
     "सिर्फ़ वीडियो और ऑडियो। पूरी फ़ाइल के लिए खाली छोड़ें।",
   "Videos become": "वीडियो इसमें बदलें",

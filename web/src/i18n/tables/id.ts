@@ -73,7 +73,7 @@ export const id: Table = {
   "Automatic": "Otomatis",
   "Balanced": "Seimbang",
   "Barely visible changes. Saves a little.": "Perubahan nyaris tak terlihat. Sedikit lebih hemat.",
-  "Become": "Menjadi",
+  "Become": "Konversi ke",
   "Best": "Terbaik",
   "Best quality for its size, for voice and streaming.":
     "Kualitas terbaik untuk ukurannya, untuk suara dan streaming.",
@@ -164,7 +164,7 @@ export const id: Table = {
     "Video hingga 720p, foto hingga 1920 px. File terkecil.",
   "Videos": "Video",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Video dan audio menyasar ukuran ini. Foto mendapat kompresi sedang.",
+    "Video dan audio dibuat mendekati ukuran ini. Foto mendapat kompresi sedang.",
   "Videos and audio only. Leave empty for the whole file.":
     "Hanya video dan audio. Kosongkan untuk seluruh file.",
   "Videos become": "Video menjadi",

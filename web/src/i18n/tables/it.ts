@@ -72,7 +72,7 @@ export const it: Table = {
   "Automatic": "Automatico",
   "Balanced": "Bilanciata",
   "Barely visible changes. Saves a little.": "Differenze appena visibili. Risparmia un po’.",
-  "Become": "Diventa",
+  "Become": "Converti in",
   "Best": "Massima",
   "Best quality for its size, for voice and streaming.":
     "La migliore qualità per le dimensioni, per voce e streaming.",
@@ -163,7 +163,7 @@ export const it: Table = {
     "Video fino a 720p, foto fino a 1920 px. I file più piccoli.",
   "Videos": "Video",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Video e audio puntano a questa dimensione. Le foto ricevono una compressione media.",
+    "Video e audio restano vicini a questa dimensione. Le foto ricevono una compressione media.",
   "Videos and audio only. Leave empty for the whole file.":
     "Solo video e audio. Lascia vuoto per tutto il file.",
   "Videos become": "I video diventano",

@@ -159,7 +159,7 @@ export const sv: Table = {
     "Video upp till 720p, foton upp till 1920 px. Minsta filerna.",
   "Videos": "Videor",
   "Videos and audio aim at this size. Photos get medium compression.":
-    "Videor och ljud siktar på den här storleken. Foton får medelkomprimering.",
+    "Videor och ljud hamnar nära den här storleken. Foton får medelkomprimering.",
   "Videos and audio only. Leave empty for the whole file.":
     "Bara video och ljud. Lämna tomt för hela filen.",
   "Videos become": "Videor blir",
@@ -210,7 +210,7 @@ export const sv: Table = {
   "removed, only the sound is kept": "borttagen, bara ljudet behålls",
   "target size": "målstorlek",
   "unchanged (copied)": "utan ändring (kopieras)",
-  "was {size}": "var {size}",
+  "was {size}": "tidigare {size}",
   "with {encoder}": "med {encoder}",
   "{format} audio": "{format}-ljud",
   "{format} file": "{format}-fil",

@@ -47,7 +47,7 @@ const STATES = [
   {
     name: "finished and failed rows, both selected, with the notice bar",
     async reach(app) {
-      await page(app, "window.__app.addPaths(arguments[0])", [files.clip, files.broken, files.notes]);
+      await app.invoke("test.drop", { paths: [files.clip, files.broken, files.notes] });
       await shown(app, ".notice-bar");
       await until(() => page(app, "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null"), "Convert is ready");
       await page(app, "window.__app.convert()");

@@ -38,9 +38,20 @@ const windowTitle = () =>
 const statusOf = async (name) => (await rows()).find((row) => row.name === name)?.status;
 const selectedNames = async () => (await rows()).filter((row) => row.selected).map((row) => row.name);
 
-// Lists the files as a drop would and resolves once every one of them has been probed.
-const listed = (paths) =>
-  app.driver.executeAsyncScript("const [paths, done] = arguments; window.__app.addPaths(paths).then(() => done())", paths);
+// Drops the files on the window, which grants them to the engine, and resolves once every one of
+// them is listed and probed.
+async function listed(paths) {
+  await app.invoke("test.drop", { paths });
+  await until(
+    () =>
+      page(
+        `const items = window.__app.queue.store.get().items;
+         return arguments[0].every((path) => items.some((item) => item.path === path && item.probe !== null));`,
+        paths,
+      ),
+    "the dropped files are listed and probed",
+  );
+}
 
 // Links of the named files in a new folder of their own, for a test that converts them.
 let folders = 0;

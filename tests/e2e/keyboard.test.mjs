@@ -43,6 +43,18 @@ const statusOf = (name) =>
     name,
   );
 
+// Every test starts from an empty list: this drops the files a test needs, which grants them to
+// the engine, and waits until each is listed and probed.
+async function listed(...paths) {
+  await app.invoke("test.drop", { paths });
+  await until(
+    async () =>
+      (await page("return window.__app.queue.store.get().items.filter((item) => item.probe !== null).length")) ===
+      paths.length,
+    "the files are listed and probed",
+  );
+}
+
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-keyboard-"));
   files.long = makeVideo(path.join(media, "long.mov"), 120, "1280x720");
@@ -80,6 +92,7 @@ describe("the keyboard's place", () => {
   });
 
   test("Home and End move through the list and the selection follows", async () => {
+    await listed(files.broken, files.long);
     await focusOn("#file-list");
     await keys(Key.END);
     await until(async () => (await selectedRows()).join() === "long.mov", "End selects the last row");
@@ -91,6 +104,7 @@ describe("the keyboard's place", () => {
   });
 
   test("Convert turns into Stop and back under the focus", async () => {
+    await listed(files.broken, files.long);
     await focusOn(".toolbar .btn-primary");
     await keys(Key.ENTER);
     await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video runs", 60_000);
@@ -164,11 +178,15 @@ describe("the keyboard's place", () => {
   });
 
   test("a row's menu reaches its report, and the report gives the focus back to the row", async () => {
+    await listed(files.broken);
+    await page("window.__app.convert()");
+    await until(async () => (await statusOf("broken.mp4")) === "Failed", "the broken file fails", 30_000);
     await focusOn("#file-list");
     await keys(Key.HOME);
     await until(async () => (await activeRow()) === "broken.mp4", "the failed row is the keyboard's");
     assert.equal(
-      await page("return document.getElementById(document.getElementById('row-f1').getAttribute('aria-describedby')).textContent"),
+      await page(`const row = document.getElementById(document.getElementById('file-list').getAttribute('aria-activedescendant'));
+                  return document.getElementById(row.getAttribute('aria-describedby')).textContent`),
       "Report this problem",
     );
     // Shift+F10 as WebDriver presses it, and the Menu key pressed on the display, as the desktop

@@ -100,12 +100,12 @@ test("nothing overflows on the converter and its dialogs in any language at the 
   try {
     await shown(app, ".empty-list");
     await toMinimumSize(app);
-    await page(app, "window.__app.addPaths(arguments[0])", [files.clip, files.broken, files.notes]);
+    await app.invoke("test.drop", { paths: [files.clip, files.broken, files.notes] });
     await until(() => page(app, "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null"), "Convert is ready");
     await page(app, "window.__app.convert()");
     await shown(app, ".status-failed");
     await shown(app, ".row-folder");
-    await page(app, "window.__app.addPaths(arguments[0])", [files.long]);
+    await app.invoke("test.drop", { paths: [files.long] });
     await until(() => page(app, "return document.querySelectorAll('.status-estimate').length > 0"), "the waiting row shows its estimate");
     // A finished file above its target size: a run gives one only by chance, so the state is set.
     await page(app, `window.__app.queue.store.update((state) => ({ ...state,

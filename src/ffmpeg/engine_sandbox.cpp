@@ -16,8 +16,11 @@ std::vector<fs::path> output_folder(const std::string& program,
   if (program != "ffmpeg" || args.empty()) return {};
   const fs::path output(args.back());
   if (!output.is_absolute()) return {};
-  fs::path folder = output.lexically_normal().parent_path();
-  if (folder == folder.root_path()) return {};
+  // The folder the links lead to: a bind at a link's own path would leave the real folder, which
+  // the output is written through the link into, read-only.
+  std::error_code failed;
+  fs::path folder = fs::weakly_canonical(output.lexically_normal().parent_path(), failed);
+  if (failed || folder == folder.root_path()) return {};
   return {folder};
 }
 

@@ -35,7 +35,7 @@ test("sound files convert side by side, pause and resume", async () => {
   const files = ["a", "b", "c"].map((name) => makeAudio(path.join(media, `${name}.wav`), 240));
   await app.invoke("test.drop", { paths: files });
   // Every row is probed (its estimate shows) before the run, so no row changes while it is paused.
-  await until(async () => (await statuses()).every((status) => /^WAVMP3\u2248/.test(status)), "the rows have estimates", 30_000);
+  await until(async () => (await statuses()).every((status) => /^WAV to MP3WAVMP3\u2248/.test(status)), "the rows have estimates", 30_000);
   await button("Convert 3 files");
 
   const running = Math.min(cores, 3);

@@ -27,7 +27,10 @@ class NoEvents : public reelwise::EventSink {
 
 struct Host {
   Host() {
-    reelwise::ffmpeg::add_runner_commands(table, jobs, events);
+    // Calls are only checked here, never run: no path is readable or writable.
+    const auto none = [](const std::string&) { return false; };
+    reelwise::ffmpeg::add_runner_commands(table, jobs, events,
+                                          {.readable = none, .writable = none});
     reelwise::ffmpeg::add_output_commands(table, outputs);
     table.add({.name = "sample.every_type",
                .args = {{"message", ArgType::kText},

@@ -9,7 +9,7 @@ import { link, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Key, launch, pressKeys, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
+import { dropFiles, Key, launch, pressKeys, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
 import { makeAudio, makeImage, makeVideo } from "./media.mjs";
 
 let app;
@@ -38,20 +38,7 @@ const windowTitle = () =>
 const statusOf = async (name) => (await rows()).find((row) => row.name === name)?.status;
 const selectedNames = async () => (await rows()).filter((row) => row.selected).map((row) => row.name);
 
-// Drops the files on the window, which grants them to the engine, and resolves once every one of
-// them is listed and probed.
-async function listed(paths) {
-  await app.invoke("test.drop", { paths });
-  await until(
-    () =>
-      page(
-        `const items = window.__app.queue.store.get().items;
-         return arguments[0].every((path) => items.some((item) => item.path === path && item.probe !== null));`,
-        paths,
-      ),
-    "the dropped files are listed and probed",
-  );
-}
+const listed = (paths) => dropFiles(app, paths);
 
 // Links of the named files in a new folder of their own, for a test that converts them.
 let folders = 0;

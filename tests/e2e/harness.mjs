@@ -439,6 +439,23 @@ export async function seriousViolations(app) {
   return violations.filter(({ impact }) => impact === "serious" || impact === "critical");
 }
 
+/**
+ * Drops the files on the window as the desktop would, which grants them to the engine, and
+ * resolves once every one of them is listed and probed.
+ */
+export async function dropFiles(app, paths) {
+  await app.invoke("test.drop", { paths });
+  await until(
+    () =>
+      app.driver.executeScript(
+        `const items = window.__app.queue.store.get().items;
+         return arguments[0].every((path) => items.some((item) => item.path === path && item.probe !== null));`,
+        paths,
+      ),
+    "the dropped files are listed and probed",
+  );
+}
+
 /** Calls a host command or shell service from the page. */
 export function invoke(driver, name, args = {}) {
   return driver.executeAsyncScript(

@@ -8,7 +8,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { helperProgram, Key, launch, until } from "./harness.mjs";
+import { dropFiles, helperProgram, Key, launch, until } from "./harness.mjs";
 import { makeVideo } from "./media.mjs";
 
 const pressKey = helperProgram("press_key");
@@ -43,17 +43,8 @@ const statusOf = (name) =>
     name,
   );
 
-// Every test starts from an empty list: this drops the files a test needs, which grants them to
-// the engine, and waits until each is listed and probed.
-async function listed(...paths) {
-  await app.invoke("test.drop", { paths });
-  await until(
-    async () =>
-      (await page("return window.__app.queue.store.get().items.filter((item) => item.probe !== null).length")) ===
-      paths.length,
-    "the files are listed and probed",
-  );
-}
+// Every test starts from an empty list and drops the files it needs.
+const listed = (...paths) => dropFiles(app, paths);
 
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-keyboard-"));

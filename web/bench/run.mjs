@@ -5,7 +5,7 @@ import { build } from "esbuild";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -16,6 +16,11 @@ const benches = readdirSync(here)
   .filter((file) => file.endsWith(".bench.ts"))
   .filter((file) => picks.length === 0 || picks.some((pick) => file.startsWith(pick)))
   .sort();
+
+// A bundle runs from a temporary folder, so the host's check of engine runs, which the engine
+// stand-ins call, is named by its path in the test build.
+const checker = resolve(here, "../..", process.env.BUILD_DIR ?? "build/test", "tests/host/reelwise_check_engine_run");
+const env = { ...process.env, REELWISE_CHECK_ENGINE_RUN: process.env.REELWISE_CHECK_ENGINE_RUN ?? checker };
 
 const out = mkdtempSync(join(tmpdir(), "reelwise-bench-"));
 let failed = false;
@@ -32,7 +37,7 @@ try {
       logLevel: "warning",
     });
     console.log(`=== ${file}`);
-    const run = spawnSync(process.execPath, [bundle, ...passed], { stdio: "inherit" });
+    const run = spawnSync(process.execPath, [bundle, ...passed], { stdio: "inherit", env });
     failed ||= run.status !== 0;
   }
 } finally {

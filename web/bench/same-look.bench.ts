@@ -1,8 +1,9 @@
-// "Same look" against the balanced preset on a detailed and a flat clip: the size of each output,
-// its SSIM against the source measured over the whole file, and the time of the search and the
-// encode together against one plain encode. Goal: smaller than balanced at the same or a better
-// score, in at most twice the time. An item that does not convert ends the benchmark with an
-// error and no figure.
+// "Same look" against the balanced preset on a detailed and a flat 720p clip, each 20 s and 60 s
+// long (LOOK_SECONDS picks other lengths): the size of each output, its SSIM against the source
+// measured over the whole file, and the time of the search and the encode together against one
+// plain encode. The search costs about the same for any length, so its share falls as clips grow.
+// Goal: smaller than balanced at the same or a better score, in at most twice the time. An item
+// that does not convert ends the benchmark with an error and no figure.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -16,7 +17,7 @@ import { table } from "./figures";
 
 const encoders = { h264: null, hevc: null };
 const dir = tempFolder();
-const SECONDS = 20;
+const LENGTHS = (process.env.LOOK_SECONDS ?? "20,60").split(",").map(Number);
 
 async function convert(source: string, settings: ConversionSettings) {
   const host = new ProcessHost();
@@ -39,10 +40,10 @@ function score(source: string, output: string): number {
 }
 
 try {
-  const clips = [
-    { name: "detailed.mp4", make: (path: string) => makeClip(path, SECONDS, "1280x720") },
-    { name: "flat.mp4", make: (path: string) => makeFlatClip(path, SECONDS) },
-  ];
+  const clips = LENGTHS.flatMap((seconds) => [
+    { name: `detailed-${seconds}s.mp4`, make: (path: string) => makeClip(path, seconds, "1280x720") },
+    { name: `flat-${seconds}s.mp4`, make: (path: string) => makeFlatClip(path, seconds, "1280x720") },
+  ]);
   const rows: string[][] = [];
   for (const clip of clips) {
     const source = join(dir, clip.name);

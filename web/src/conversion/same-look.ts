@@ -44,14 +44,14 @@ export interface LookSearch {
 export async function findSameLook(search: LookSearch): Promise<LookOutcome | null> {
   const { request } = search;
   const fallback = request.plan.video.crf;
-  const starts = sampleStarts(request.duration);
+  const samples = sampleStarts(request.duration).map((start) => ({ start, score: 1 }));
   let low = 0;
   let high = QUALITIES.length - 1;
   let best: { crf: number; score: number; bytes: number } | null = null;
   while (low <= high) {
     const middle = Math.floor((low + high) / 2);
     const crf = QUALITIES[middle];
-    const measured = await measure(search, crf, starts);
+    const measured = await measure(search, crf, samples);
     if (measured === null) return null;
     if (measured.score >= SAME_LOOK_SSIM) {
       best = { crf, ...measured };
@@ -60,7 +60,7 @@ export async function findSameLook(search: LookSearch): Promise<LookOutcome | nu
       high = middle - 1;
     }
   }
-  const sourceBytes = request.sourceKbps * BYTES_PER_KBIT * starts.length * sampleLength(request.duration);
+  const sourceBytes = request.sourceKbps * BYTES_PER_KBIT * samples.length * sampleLength(request.duration);
   if (best === null || (sourceBytes > 0 && best.bytes >= sourceBytes)) return { found: false, crf: fallback };
   return { found: true, crf: best.crf, score: best.score };
 }
@@ -75,21 +75,32 @@ function sampleStarts(duration: number): number[] {
   return SAMPLE_AT.map((at) => Math.floor(duration * at * 10) / 10);
 }
 
-interface Measured {
-  /** The worst sample's score. */
+interface Sample {
+  start: number;
+  /** Its score at the last quality number it was measured at. */
   score: number;
-  /** The samples' bytes together. */
+}
+
+interface Measured {
+  /** The worst sample's score; below the mark, the first sample found below it. */
+  score: number;
+  /** The samples' bytes together; only whole when every sample met the mark. */
   bytes: number;
 }
 
-async function measure(search: LookSearch, crf: number, starts: number[]): Promise<Measured | null> {
+// The samples go worst first: the one that scored lowest so far is the likeliest to fall below the
+// mark, and once one does, the quality number is out and the others need not be encoded.
+async function measure(search: LookSearch, crf: number, samples: Sample[]): Promise<Measured | null> {
+  samples.sort((a, b) => a.score - b.score);
   let score = 1;
   let bytes = 0;
-  for (const start of starts) {
-    const sample = await encodeSample(search, crf, start);
-    if (sample === null) return null;
-    score = Math.min(score, sample.score);
-    bytes += sample.bytes;
+  for (const sample of samples) {
+    const measured = await encodeSample(search, crf, sample.start);
+    if (measured === null) return null;
+    sample.score = measured.score;
+    score = Math.min(score, measured.score);
+    bytes += measured.bytes;
+    if (score < SAME_LOOK_SSIM) break;
   }
   return { score, bytes };
 }

@@ -74,9 +74,9 @@ export function makeFilmWithTracks(path: string, seconds: number): void {
 }
 
 // A flat picture: one colour with a slowly moving soft gradient, which any quality number keeps.
-export function makeFlatClip(path: string, seconds: number): void {
+export function makeFlatClip(path: string, seconds: number, size = "320x240"): void {
   ffmpeg([
-    "-f", "lavfi", "-i", `gradients=duration=${seconds}:size=320x240:rate=25:speed=0.002`,
+    "-f", "lavfi", "-i", `gradients=duration=${seconds}:size=${size}:rate=25:speed=0.002`,
     "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10", "-pix_fmt", "yuv420p", path,
   ]);
 }

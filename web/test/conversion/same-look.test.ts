@@ -40,6 +40,29 @@ describe("the same-look search", () => {
     expect(host.runs.length).toBeLessThanOrEqual(4 * 3 * 2);
   });
 
+  it("measures the worst sample first and gives up on a quality number at the first sample below the mark", async () => {
+    // The sample at 50 s is the busy one: it keeps the look only up to quality 21.
+    let lastCrf = 0;
+    let lastStart = 0;
+    const encodes: string[] = [];
+    const host = new ScriptedHost((call) => {
+      const start = Number(call.args[call.args.indexOf("-ss") + 1]);
+      if (call.args.includes("-lavfi")) {
+        const score = lastStart === 50 && lastCrf > 21 ? 0.95 : 0.99;
+        return { result: { stderr_tail: `SSIM Y:0.99 U:0.99 V:0.99 All:${score} (20.0)` } };
+      }
+      lastCrf = Number(call.args[call.args.indexOf("-crf") + 1]);
+      lastStart = start;
+      encodes.push(`${lastCrf}@${start}`);
+      return { result: { stdout: "total_size=1000\nprogress=end\n" } };
+    });
+    const request: LookSearch["request"] = {
+      input: "/media/clip.mp4", from: "mp4", to: "mp4", plan: LOOK, encoders: noEncoders, duration: 60, sourceKbps: 4000,
+    };
+    expect(await findSameLook({ host, job: "f1", request, proceed: async () => true })).toEqual({ found: true, crf: 20, score: 0.99 });
+    expect(encodes).toEqual(["28@10", "28@30", "28@50", "20@50", "20@10", "20@30", "24@50", "22@50"]);
+  });
+
   it.each([
     ["no quality number keeps the look", () => 0.9, () => 1000, 4000],
     ["what keeps the look is no smaller than the source", () => 0.99, () => 10_000_000, 100],

@@ -1,10 +1,10 @@
 import { render } from "preact";
 import { createAppWindow } from "./app/window";
 import { appShell } from "./app/shell";
-import { App } from "./views/app";
+import { App } from "./views/root";
 import "./look/look.css";
 import "./views/views.css";
-import "./views/settings.css";
+import "./views/settings/settings.css";
 import "./views/dialogs/dialogs.css";
 
 const shell = appShell();

@@ -1,7 +1,7 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The app's own is made from the host modules.
 import type { TextStore } from "../text-store";
-import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/app";
+import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/program";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";

@@ -3,7 +3,7 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Updater } from "../../src/app/shell";
 import type { UpdateProgress, UpdateRecord } from "../../src/host/updater";
-import { UpdateBanner } from "../../src/views/update-banner";
+import { UpdateBanner } from "../../src/views/bars/update-banner";
 import { mount } from "./render";
 
 class MemoryStore {

@@ -1,6 +1,6 @@
 // The grouped format lists of the format selects, translated for drawing.
-import { FORMAT_GROUPS, type Kind } from "../conversion/formats";
-import { t } from "../i18n/translate";
+import { FORMAT_GROUPS, type Kind } from "../../conversion/formats";
+import { t } from "../../i18n/translate";
 import type { Option, OptionGroup } from "./panel-controls";
 
 export function formatGroups(kind: Kind): OptionGroup[] {

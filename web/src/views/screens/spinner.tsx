@@ -1,4 +1,4 @@
-import { t } from "../i18n/translate";
+import { t } from "../../i18n/translate";
 
 /** Shown while the engine's state is being asked. */
 export function Spinner() {

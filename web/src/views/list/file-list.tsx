@@ -4,13 +4,13 @@
 // rows in view and a margin around them are drawn (see row-window), and always the row the
 // keyboard is on, which the list box names as its active one.
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import type { ItemFeed } from "../app/item-feed";
-import { rowActions, type RowAction } from "../app/row-actions";
-import { ROW_HEIGHT, rowOffsets, rowsInView, scrollToShow } from "../app/row-window";
-import type { Selection } from "../app/selection";
-import type { SummaryOf } from "../app/summaries";
-import type { QueueItem } from "../conversion/queue-items";
-import { t } from "../i18n/translate";
+import type { ItemFeed } from "../../app/item-feed";
+import { rowActions, type RowAction } from "../../app/row-actions";
+import { ROW_HEIGHT, rowOffsets, rowsInView, scrollToShow } from "../../app/row-window";
+import type { Selection } from "../../app/selection";
+import type { SummaryOf } from "../../app/summary-cache";
+import type { QueueItem } from "../../conversion/queue-items";
+import { t } from "../../i18n/translate";
 import { FileRow, rowElementId, showsError } from "./file-row";
 import { RowMenu } from "./row-menu";
 

@@ -1,9 +1,9 @@
 // The row of controls above the file list.
-import type { Platform } from "../conversion/encoders";
-import type { ToolbarState } from "../app/run-texts";
-import { withShortcut } from "../app/platform";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import type { Platform } from "../../conversion/encoders";
+import type { ToolbarState } from "../../app/run-texts";
+import { withShortcut } from "../../app/platform";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 export interface ToolbarProps {
   controls: ToolbarState;

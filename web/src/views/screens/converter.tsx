@@ -1,22 +1,22 @@
 // The converter screen: toolbar, notice bar, file list with the details panel, the settings
 // column and the footer. The dialogs drawn over it live beside it (see the window's root).
 import { useMemo, useRef } from "preact/hooks";
-import { toolbarState, runText } from "../app/run-texts";
-import { shownItem } from "../app/selection";
-import { createSummaries, type SummaryOf } from "../app/summaries";
-import type { ItemFeed } from "../app/item-feed";
-import type { AppWindow, WindowState } from "../app/window";
-import { pendingItems, skipNotice, type QueueItem } from "../conversion/queue-items";
-import { planFormats } from "../conversion/settings";
-import { DetailsPanel } from "./details-panel";
-import { EmptyList } from "./empty-list";
-import { FileList } from "./file-list";
-import { Footer } from "./footer";
-import { useItem, useListShape } from "./hooks";
-import { NoticeBar } from "./notice-bar";
-import { UpdateBanner } from "./update-banner";
-import { SettingsColumn } from "./settings-column";
-import { Toolbar } from "./toolbar";
+import { toolbarState, runText } from "../../app/run-texts";
+import { shownItem } from "../../app/selection";
+import { createSummaries, type SummaryOf } from "../../app/summary-cache";
+import type { ItemFeed } from "../../app/item-feed";
+import type { AppWindow, WindowState } from "../../app/window";
+import { pendingItems, skipNotice, type QueueItem } from "../../conversion/queue-items";
+import { planFormats } from "../../conversion/settings";
+import { DetailsPanel } from "../list/details-panel";
+import { EmptyList } from "../list/empty-list";
+import { FileList } from "../list/file-list";
+import { Footer } from "../bars/footer";
+import { useItem, useListShape } from "../hooks";
+import { NoticeBar } from "../bars/notice-bar";
+import { UpdateBanner } from "../bars/update-banner";
+import { SettingsColumn } from "../settings/settings-column";
+import { Toolbar } from "../bars/toolbar";
 
 export function Converter({ win, state }: { win: AppWindow; state: WindowState }) {
   const { items, converting, paused, position, skipped } = useListShape(win.feed);

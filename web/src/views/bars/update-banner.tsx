@@ -10,13 +10,13 @@ import {
   downloadPercent,
   hasNotes,
   type Download,
-} from "../app/update-offer";
-import type { Updater } from "../app/shell";
-import { errorText } from "../conversion/run";
-import type { TextStore } from "../text-store";
-import type { UpdateRecord } from "../host/updater";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+} from "../../app/update-offer";
+import type { Updater } from "../../app/shell";
+import { errorText } from "../../conversion/run";
+import type { TextStore } from "../../text-store";
+import type { UpdateRecord } from "../../host/updater";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 export interface UpdateBannerProps {
   updater: Updater;

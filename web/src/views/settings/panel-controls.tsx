@@ -2,9 +2,9 @@
 // progress, through the panel's context, so no block can forget it.
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useId, useState } from "preact/hooks";
-import { megabytesFrom } from "../app/panel-rules";
-import { formatTime, parseTime } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { megabytesFrom } from "../../app/panel-rules";
+import { formatTime, parseTime } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 
 /** True while a run is in progress: every control of the panel is disabled. */
 export const PanelDisabled = createContext(false);

@@ -3,12 +3,12 @@
 // the window's state lives outside the views and survives it. The dialogs are not rebuilt: they
 // redraw in place, so the control in use keeps the focus.
 import type { AppWindow } from "../app/window";
-import { Converter } from "./converter";
+import { Converter } from "./screens/converter";
 import { WindowDialogs } from "./dialogs/window-dialogs";
 import { useFocusKept } from "./focus-kept";
 import { useStore } from "./hooks";
-import { SetupScreen } from "./setup-screen";
-import { Spinner } from "./spinner";
+import { SetupScreen } from "./screens/setup-screen";
+import { Spinner } from "./screens/spinner";
 
 export function App({ win }: { win: AppWindow }) {
   const state = useStore(win.state);

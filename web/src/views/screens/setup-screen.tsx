@@ -1,12 +1,12 @@
 // Shown when no engine is installed: one button installs it, with progress and plain words for
 // every way the install can fail.
 import { useState } from "preact/hooks";
-import { installErrorMessage, installPercent, installProgressText } from "../conversion/install";
-import { errorText } from "../conversion/run";
-import type { InstallProgress } from "../conversion/engine-host";
-import { serviceHost } from "../i18n/host";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import { installErrorMessage, installPercent, installProgressText } from "../../conversion/install";
+import { errorText } from "../../conversion/run";
+import type { InstallProgress } from "../../conversion/engine-host";
+import { serviceHost } from "../../i18n/host";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 export function SetupScreen({ install }: { install: (onProgress: (p: InstallProgress) => void) => Promise<void> }) {
   const [progress, setProgress] = useState<InstallProgress | null>(null);

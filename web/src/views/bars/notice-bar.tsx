@@ -1,5 +1,5 @@
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 /** The skip notice of the last adding, with a button that empties it. */
 export function NoticeBar({ text, onClose }: { text: string; onClose(): void }) {

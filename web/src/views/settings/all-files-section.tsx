@@ -1,9 +1,9 @@
 // The rows of the advanced view that apply to every file: trim, name ending, metadata and dates.
 import { useId } from "preact/hooks";
-import { exampleName } from "../app/panel-rules";
-import { cleanNameEnding, NAME_ENDING_LIMIT } from "../conversion/name-ending";
-import type { ConversionSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { exampleName } from "../../app/panel-rules";
+import { cleanNameEnding, NAME_ENDING_LIMIT } from "../../conversion/name-ending";
+import type { ConversionSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { CheckRow, Row, TimeEntry, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";
 

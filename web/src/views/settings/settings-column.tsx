@@ -1,10 +1,10 @@
 // The column on the right where the conversion settings are chosen: the mode bar, the simple or
 // the advanced view, and the output folder bar. Every change goes straight to the window, which
 // merges and stores it; during a run every control is disabled.
-import type { HardwareEncoders } from "../conversion/encoders";
-import type { Kind } from "../conversion/formats";
-import type { ConversionSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import type { HardwareEncoders } from "../../conversion/encoders";
+import type { Kind } from "../../conversion/formats";
+import type { ConversionSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { AdvancedView } from "./advanced-view";
 import { ModeBar } from "./mode-bar";
 import { OutputFolderBar } from "./output-folder-bar";

@@ -1,7 +1,7 @@
 // The switch between the simple and the advanced view at the top of the settings column.
-import { MODES } from "../app/panel-choices";
-import type { Mode } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { MODES } from "../../app/panel-choices";
+import type { Mode } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { Segmented } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";
 

@@ -1,10 +1,10 @@
 // Simple convert: what each kind of file in the list becomes, and a quality preset.
 import { useId } from "preact/hooks";
-import { PRESETS } from "../app/panel-choices";
-import { featuredOf, formatDisplay, simpleKinds } from "../app/panel-rules";
-import { FEATURED_FORMATS, type Kind } from "../conversion/formats";
-import type { ConversionSettings } from "../conversion/settings";
-import { mark, t } from "../i18n/translate";
+import { PRESETS } from "../../app/panel-choices";
+import { featuredOf, formatDisplay, simpleKinds } from "../../app/panel-rules";
+import { FEATURED_FORMATS, type Kind } from "../../conversion/formats";
+import type { ConversionSettings } from "../../conversion/settings";
+import { mark, t } from "../../i18n/translate";
 import { formatGroups } from "./format-options";
 import { RadioButtons, Segmented, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";

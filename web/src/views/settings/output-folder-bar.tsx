@@ -1,6 +1,6 @@
 // Where outputs are saved: next to each original, or in a folder the user picked.
-import { folderNameOf } from "../conversion/formats";
-import { t } from "../i18n/translate";
+import { folderNameOf } from "../../conversion/formats";
+import { t } from "../../i18n/translate";
 import { useId } from "preact/hooks";
 import { useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";

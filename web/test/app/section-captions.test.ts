@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../../src/app/section-summaries";
+import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../../src/app/section-captions";
 import { DEFAULT_SETTINGS } from "../../src/conversion/settings";
 
 const video = DEFAULT_SETTINGS.video;

@@ -1,9 +1,9 @@
 // The rows of the advanced view's image section: format, quality and size limit.
 import { useId } from "preact/hooks";
-import { IMAGE_QUALITY_RANGE, IMAGE_SIDES } from "../app/panel-choices";
-import { hasImageQuality } from "../app/panel-rules";
-import type { ImageSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { IMAGE_QUALITY_RANGE, IMAGE_SIDES } from "../../app/panel-choices";
+import { hasImageQuality } from "../../app/panel-rules";
+import type { ImageSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { Row, Select, Slider } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";

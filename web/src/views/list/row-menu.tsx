@@ -2,8 +2,8 @@
 // actions as menu items. Arrow keys, Home and End move between them, Enter or Space chooses one,
 // and Escape, Tab or a press elsewhere closes the menu; the list then has the focus again.
 import { useEffect, useRef } from "preact/hooks";
-import { ROW_ACTION_LABELS, type RowAction } from "../app/row-actions";
-import { t } from "../i18n/translate";
+import { ROW_ACTION_LABELS, type RowAction } from "../../app/row-actions";
+import { t } from "../../i18n/translate";
 
 export interface RowMenuProps {
   // The row's file name, which names the menu.

@@ -9,12 +9,12 @@ import {
   VIDEO_HEIGHTS,
   VIDEO_SOUND_KBPS,
   crfWord,
-} from "../app/panel-choices";
-import { codecInEffect, hardwareEncoderFor, isAnimation, videoRows } from "../app/panel-rules";
-import { encoderLabel, type HardwareEncoders } from "../conversion/encoders";
-import { CODEC_LABELS } from "../conversion/formats";
-import { codecChoices, type ConversionSettings, type VideoCodec, type VideoSettings } from "../conversion/settings";
-import { mark, t } from "../i18n/translate";
+} from "../../app/panel-choices";
+import { codecInEffect, hardwareEncoderFor, isAnimation, videoRows } from "../../app/panel-rules";
+import { encoderLabel, type HardwareEncoders } from "../../conversion/encoders";
+import { CODEC_LABELS } from "../../conversion/formats";
+import { codecChoices, type ConversionSettings, type VideoCodec, type VideoSettings } from "../../conversion/settings";
+import { mark, t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { CheckRow, MegabytesField, Row, Segmented, Select, Slider } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";

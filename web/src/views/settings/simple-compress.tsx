@@ -1,8 +1,8 @@
 // Simple compress: files keep their format and get smaller, by a strength or towards a size.
 import { useId } from "preact/hooks";
-import { COMPRESS_BY, QUICK_SIZES, STRENGTHS } from "../app/panel-choices";
-import type { ConversionSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { COMPRESS_BY, QUICK_SIZES, STRENGTHS } from "../../app/panel-choices";
+import type { ConversionSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { MegabytesField, Segmented, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";
 

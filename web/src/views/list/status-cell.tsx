@@ -1,7 +1,7 @@
 // The last cell of a row: what the item is doing or will become.
-import type { Status } from "../app/status";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import type { Status } from "../../app/status";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 export function StatusCell({ status }: { status: Status }) {
   switch (status.kind) {

@@ -1,9 +1,9 @@
 // The simple view: a task, then either a format per kind and a quality preset, or how much
 // to compress.
-import { TASKS } from "../app/panel-choices";
-import type { Kind } from "../conversion/formats";
-import type { ConversionSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { TASKS } from "../../app/panel-choices";
+import type { Kind } from "../../conversion/formats";
+import type { ConversionSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { Segmented } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";
 import { SimpleCompress } from "./simple-compress";

@@ -4,17 +4,17 @@
 // menu (Shift+F10 or the Menu key) or Enter on the row (see the list), and the row names them
 // in its description.
 import { memo } from "preact/compat";
-import type { ItemFeed } from "../app/item-feed";
-import { ROW_ACTION_LABELS, rowActions } from "../app/row-actions";
-import { shownName } from "../app/shown-name";
-import { rowTooltip, statusOf } from "../app/status";
-import type { SummaryOf } from "../app/summaries";
-import { percentOf, type QueueItem } from "../conversion/queue-items";
-import { formatTime } from "../conversion/settings";
-import { sizeText } from "../conversion/size-text";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
-import { useItem } from "./hooks";
+import type { ItemFeed } from "../../app/item-feed";
+import { ROW_ACTION_LABELS, rowActions } from "../../app/row-actions";
+import { shownName } from "../../app/shown-name";
+import { rowTooltip, statusOf } from "../../app/status";
+import type { SummaryOf } from "../../app/summary-cache";
+import { percentOf, type QueueItem } from "../../conversion/queue-items";
+import { formatTime } from "../../conversion/settings";
+import { sizeText } from "../../conversion/size-text";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
+import { useItem } from "../hooks";
 import { StatusCell } from "./status-cell";
 
 export interface FileRowProps {

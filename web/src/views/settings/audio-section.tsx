@@ -1,9 +1,9 @@
 // The rows of the advanced view's audio section: format, then a bitrate or a size per file.
 import { useId } from "preact/hooks";
-import { AUDIO_KBPS, AUDIO_TARGET_START_MB, RATE_MODES } from "../app/panel-choices";
-import { isLossless } from "../conversion/lossless-sound";
-import type { AudioSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { AUDIO_KBPS, AUDIO_TARGET_START_MB, RATE_MODES } from "../../app/panel-choices";
+import { isLossless } from "../../conversion/lossless-sound";
+import type { AudioSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { MegabytesField, Row, Segmented, Select } from "./panel-controls";
 import type { ChangeSettings } from "./settings-column";

@@ -1,7 +1,7 @@
-import type { Platform } from "../conversion/encoders";
-import { openShortcut } from "../app/platform";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import type { Platform } from "../../conversion/encoders";
+import { openShortcut } from "../../app/platform";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 /** The list area before any file is added: where to drop, and a button for the open dialog. */
 export function EmptyList({

@@ -1,10 +1,10 @@
 // The advanced view: every setting, in a section per kind and one for all files.
-import { sectionOpen } from "../app/panel-rules";
-import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../app/section-summaries";
-import type { HardwareEncoders } from "../conversion/encoders";
-import type { Kind } from "../conversion/formats";
-import type { ConversionSettings } from "../conversion/settings";
-import { t } from "../i18n/translate";
+import { sectionOpen } from "../../app/panel-rules";
+import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../../app/section-captions";
+import type { HardwareEncoders } from "../../conversion/encoders";
+import type { Kind } from "../../conversion/formats";
+import type { ConversionSettings } from "../../conversion/settings";
+import { t } from "../../i18n/translate";
 import { AdvancedSection } from "./advanced-section";
 import { AllFilesSection } from "./all-files-section";
 import { AudioSection } from "./audio-section";

@@ -1,13 +1,13 @@
 // What the shown file becomes: its output name and folder, the summary's rows, and its size,
 // reached, expected or aimed at.
-import { shownName } from "../app/shown-name";
-import { lookText } from "../app/status";
-import type { QueueItem } from "../conversion/queue-items";
-import { fileNameOf } from "../conversion/formats";
-import { sizeChangeText, sizeText } from "../conversion/size-text";
-import type { OutputSummary, Summary } from "../conversion/summary";
-import { t } from "../i18n/translate";
-import { Icon } from "../look/icons";
+import { shownName } from "../../app/shown-name";
+import { lookText } from "../../app/status";
+import type { QueueItem } from "../../conversion/queue-items";
+import { fileNameOf } from "../../conversion/formats";
+import { sizeChangeText, sizeText } from "../../conversion/size-text";
+import type { OutputSummary, Summary } from "../../conversion/summary";
+import { t } from "../../i18n/translate";
+import { Icon } from "../../look/icons";
 
 export interface DetailsProps {
   item: QueueItem | null;

@@ -9,7 +9,7 @@ import { AdvancedSection } from "./advanced-section";
 import { AllFilesSection } from "./all-files-section";
 import { AudioSection } from "./audio-section";
 import { ImageSection } from "./image-section";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 import { VideoSection } from "./video-section";
 
 export function AdvancedView(props: {

@@ -5,7 +5,7 @@ import { cleanNameEnding, NAME_ENDING_LIMIT } from "../../conversion/name-ending
 import type { ConversionSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { CheckRow, Row, TimeEntry, useDisabled } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function AllFilesSection({ settings, onChange }: { settings: ConversionSettings; onChange: ChangeSettings }) {
   const disabled = useDisabled();

@@ -6,7 +6,7 @@ import type { AudioSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { MegabytesField, Row, Segmented, Select } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function AudioSection({ audio, onChange }: { audio: AudioSettings; onChange: ChangeSettings }) {
   const ids = { format: useId(), aim: useId(), amount: useId() };

@@ -6,7 +6,7 @@ import type { ImageSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { Row, Select, Slider } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function ImageSection({ image, onChange }: { image: ImageSettings; onChange: ChangeSettings }) {
   const ids = { format: useId(), quality: useId(), side: useId() };

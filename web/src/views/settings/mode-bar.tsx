@@ -3,7 +3,7 @@ import { MODES } from "../../app/panel-choices";
 import type { Mode } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { Segmented } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function ModeBar({ mode, onChange }: { mode: Mode; onChange: ChangeSettings }) {
   return (

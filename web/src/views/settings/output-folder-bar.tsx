@@ -3,7 +3,7 @@ import { folderNameOf } from "../../conversion/formats";
 import { t } from "../../i18n/translate";
 import { useId } from "preact/hooks";
 import { useDisabled } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function OutputFolderBar(props: { outDir: string | null; onChange: ChangeSettings; onPick(): void }) {
   const { outDir } = props;

@@ -6,12 +6,11 @@ import type { Kind } from "../../conversion/formats";
 import type { ConversionSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { AdvancedView } from "./advanced-view";
+import type { ChangeSettings } from "./change-settings";
 import { ModeBar } from "./mode-bar";
 import { OutputFolderBar } from "./output-folder-bar";
 import { PanelDisabled } from "./panel-controls";
 import { SimpleView } from "./simple-view";
-
-export type ChangeSettings = (fields: Partial<ConversionSettings>) => void;
 
 export interface SettingsPanelProps {
   settings: ConversionSettings;

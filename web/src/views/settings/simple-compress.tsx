@@ -4,7 +4,7 @@ import { COMPRESS_BY, QUICK_SIZES, STRENGTHS } from "../../app/panel-choices";
 import type { ConversionSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { MegabytesField, Segmented, useDisabled } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 export function SimpleCompress({ settings, onChange }: { settings: ConversionSettings; onChange: ChangeSettings }) {
   const heading = useId();

@@ -7,7 +7,7 @@ import type { ConversionSettings } from "../../conversion/settings";
 import { mark, t } from "../../i18n/translate";
 import { formatGroups } from "./format-options";
 import { RadioButtons, Segmented, useDisabled } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 const HEADINGS: Readonly<Record<Kind, string>> = {
   video: mark("Videos become"),

@@ -5,7 +5,7 @@ import type { Kind } from "../../conversion/formats";
 import type { ConversionSettings } from "../../conversion/settings";
 import { t } from "../../i18n/translate";
 import { Segmented } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 import { SimpleCompress } from "./simple-compress";
 import { SimpleConvert } from "./simple-convert";
 

@@ -17,7 +17,7 @@ import { codecChoices, type ConversionSettings, type VideoCodec, type VideoSetti
 import { mark, t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { CheckRow, MegabytesField, Row, Segmented, Select, Slider } from "./panel-controls";
-import type { ChangeSettings } from "./settings-column";
+import type { ChangeSettings } from "./change-settings";
 
 // Hints under the codec select for the codecs that need one.
 const CODEC_HINTS: Partial<Record<VideoCodec, string>> = {

@@ -1,4 +1,5 @@
-// The one-line summaries beside the titles of the advanced view's sections.
+// The one-line captions beside the titles of the advanced view's sections: what each section's
+// settings come to, so that a closed section still shows what it holds.
 import { CODEC_LABELS, WRITABLE } from "../conversion/formats";
 import { isLossless } from "../conversion/lossless-sound";
 import { ANIMATION_FPS } from "../conversion/output-plan";
@@ -6,7 +7,7 @@ import type { AudioSettings, ConversionSettings, ImageSettings, VideoSettings } 
 import { t } from "../i18n/translate";
 import { codecInEffect, formatDisplay, hasImageQuality, isAnimation, takesAim } from "./panel-rules";
 
-export function videoSummary(video: VideoSettings): string {
+export function videoCaption(video: VideoSettings): string {
   const format = formatDisplay(video.format);
   if (isAnimation(video.format)) return `${format}, ${video.fps || ANIMATION_FPS} fps`;
   if (WRITABLE.audio.includes(video.format)) return t("sound only, {format}", { format });
@@ -20,7 +21,7 @@ export function videoSummary(video: VideoSettings): string {
   return parts.join(", ");
 }
 
-export function audioSummary(audio: AudioSettings): string {
+export function audioCaption(audio: AudioSettings): string {
   const aim = isLossless(audio.format)
     ? t("lossless")
     : audio.targetMb !== null
@@ -29,14 +30,14 @@ export function audioSummary(audio: AudioSettings): string {
   return `${formatDisplay(audio.format)}, ${aim}`;
 }
 
-export function imageSummary(image: ImageSettings): string {
+export function imageCaption(image: ImageSettings): string {
   const parts = [formatDisplay(image.format)];
   if (hasImageQuality(image.format)) parts.push(t("quality {n}", { n: image.quality }));
   if (image.maxSide > 0) parts.push(`≤${image.maxSide} px`);
   return parts.join(", ");
 }
 
-export function allFilesSummary(settings: ConversionSettings): string {
+export function allFilesCaption(settings: ConversionSettings): string {
   const parts: string[] = [];
   if (settings.trimStart > 0 || settings.trimEnd > 0) parts.push(t("trimmed"));
   if (settings.suffix !== "") parts.push(t('names end with "{suffix}"', { suffix: settings.suffix }));

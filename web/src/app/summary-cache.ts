@@ -19,7 +19,7 @@ interface Entry {
 
 export type SummaryOf = (item: QueueItem) => Summary;
 
-export function createSummaries(): (context: SummaryContext) => SummaryOf {
+export function createSummaryCache(): (context: SummaryContext) => SummaryOf {
   let last: SummaryContext | null = null;
   let cache = new Map<string, Entry>();
   return (context) => {

@@ -16,7 +16,6 @@ import { createStore, type Store } from "../conversion/store";
 import type { InstallProgress } from "../conversion/engine-host";
 import type { DragEvent } from "../host/drops";
 import { applyLanguage, currentLanguage } from "../i18n/current";
-import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
 import { changePrefs, loadPrefs, type Prefs } from "../prefs";
@@ -27,6 +26,7 @@ import { systemDetails } from "../service/system-details";
 import type { EngineSource } from "./engine-line";
 import { createItemFeed, type ItemFeed } from "./item-feed";
 import { keyAction, keysGoElsewhere } from "./keys";
+import { NO_LINKS, serviceHostOf, type Links } from "./links";
 import { platformOf } from "./platform";
 import { windowTitle } from "./run-texts";
 import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Selection } from "./selection";
@@ -38,12 +38,6 @@ export type EngineState = "checking" | "missing" | "ready";
 export interface FeedbackRequest {
   type: FeedbackType;
   error?: string;
-}
-
-/** The build's addresses, empty until the shell has told them. */
-export interface Links {
-  service: string;
-  engineProject: string;
 }
 
 export interface WindowState {
@@ -137,7 +131,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     dragging: false,
     feedback: null,
     preferencesOpen: false,
-    links: { service: "", engineProject: "" },
+    links: NO_LINKS,
   });
   const platform = platformOf(shell.userAgent);
   // Asked once, as the front end loads; usage events carry null when it failed.
@@ -165,7 +159,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     (count) => (cores = Math.max(1, count)),
     () => undefined,
   );
-  const queue = createQueue({ host: shell.host, reporting, cores: () => cores });
+  const queue = createQueue({ host: shell.engineHost, reporting, cores: () => cores });
   const feed = createItemFeed(queue.store);
   // Items added before an engine existed, probed again once it is ready.
   const unprobed = new Set<string>();
@@ -189,10 +183,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     );
     void version.then((appVersion) => appVersion !== null && patch({ appVersion }));
     shell.appLinks().then(
-      ({ service, engine_project }) => {
-        setServiceHost(hostOf(service));
-        patch({ links: { service, engineProject: engine_project } });
-      },
+      ({ service, engine_project }) => patch({ links: { service, engineProject: engine_project } }),
       () => undefined,
     );
     reporting.startUp();
@@ -212,7 +203,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     // that drawing it does not share the processor with them.
     shell
       .drawn()
-      .then(() => detectEncoders(shell.host, platform))
+      .then(() => detectEncoders(shell.engineHost, platform))
       .then(
         (encoders) => patch({ encoders }),
         () => undefined,
@@ -379,7 +370,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     },
     openFeedback: (type, error) => patch({ feedback: error === undefined ? { type } : { type, error } }),
     closeFeedback: () => patch({ feedback: null }),
-    sendFeedback: (feedback) => sendFeedback(shell.apiPost, feedback),
+    sendFeedback: (feedback) => sendFeedback(shell.apiPost, feedback, serviceHostOf(state.get().links)),
     systemDetails: details,
     openPreferences,
     closePreferences: () => patch({ preferencesOpen: false }),
@@ -388,13 +379,4 @@ export function createAppWindow(shell: Shell): AppWindow {
     onDrag,
     onKey,
   };
-}
-
-// "reelwise.app" from "https://reelwise.app"; the text itself when it is not an address.
-function hostOf(url: string): string {
-  try {
-    return new URL(url).host;
-  } catch {
-    return url;
-  }
 }

@@ -2,6 +2,7 @@
 // engine, the converter otherwise. A change of language rebuilds the screen in the new language;
 // the window's state lives outside the views and survives it. The dialogs are not rebuilt: they
 // redraw in place, so the control in use keeps the focus.
+import { serviceHostOf } from "../app/links";
 import type { AppWindow } from "../app/window";
 import { Converter } from "./screens/converter";
 import { WindowDialogs } from "./dialogs/window-dialogs";
@@ -10,14 +11,14 @@ import { useStore } from "./hooks";
 import { SetupScreen } from "./screens/setup-screen";
 import { Spinner } from "./screens/spinner";
 
-export function App({ win }: { win: AppWindow }) {
+export function WindowRoot({ win }: { win: AppWindow }) {
   const state = useStore(win.state);
   useFocusKept();
   switch (state.engine) {
     case "checking":
       return <Spinner key={state.language} />;
     case "missing":
-      return <SetupScreen key={state.language} install={win.installEngine} />;
+      return <SetupScreen key={state.language} install={win.installEngine} serviceHost={serviceHostOf(state.links)} />;
     case "ready":
       return (
         <>

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../../src/app/section-captions";
+import { allFilesCaption, audioCaption, imageCaption, videoCaption } from "../../src/app/section-captions";
 import { DEFAULT_SETTINGS } from "../../src/conversion/settings";
 
 const video = DEFAULT_SETTINGS.video;
 
-describe("section summaries", () => {
+describe("section captions", () => {
   it.each([
     [{}, "MP4, quality 23"],
     [{ format: "same", codec: "hevc", height: 1080 }, "Same format, H.265 (HEVC), quality 23, ≤1080p"],
@@ -17,7 +17,7 @@ describe("section summaries", () => {
     [{ format: "mp3" }, "sound only, MP3"],
     [{ format: "png" }, "first frame, PNG"],
   ] as const)("of video settings %j read %j", (fields, text) => {
-    expect(videoSummary({ ...video, ...fields })).toBe(text);
+    expect(videoCaption({ ...video, ...fields })).toBe(text);
   });
 
   it.each([
@@ -26,7 +26,7 @@ describe("section summaries", () => {
     [{ format: "wav", targetMb: 12 }, "WAV, lossless"],
     [{ format: "same", kbps: 128 }, "Same format, 128 kbps"],
   ])("of audio settings %j read %j", (fields, text) => {
-    expect(audioSummary({ ...DEFAULT_SETTINGS.audio, ...fields })).toBe(text);
+    expect(audioCaption({ ...DEFAULT_SETTINGS.audio, ...fields })).toBe(text);
   });
 
   it.each([
@@ -34,7 +34,7 @@ describe("section summaries", () => {
     [{ format: "png", maxSide: 1280 }, "PNG, ≤1280 px"],
     [{ format: "same", quality: 70, maxSide: 512 }, "Same format, quality 70, ≤512 px"],
   ])("of image settings %j read %j", (fields, text) => {
-    expect(imageSummary({ ...DEFAULT_SETTINGS.image, ...fields })).toBe(text);
+    expect(imageCaption({ ...DEFAULT_SETTINGS.image, ...fields })).toBe(text);
   });
 
   it.each([
@@ -43,6 +43,6 @@ describe("section summaries", () => {
     [{ trimStart: 5, suffix: "_cut", keepMetadata: false }, 'trimmed, names end with "_cut", no metadata'],
     [{ keepMetadata: false }, "no metadata"],
   ])("of the all-files settings %j read %j", (fields, text) => {
-    expect(allFilesSummary({ ...DEFAULT_SETTINGS, ...fields })).toBe(text);
+    expect(allFilesCaption({ ...DEFAULT_SETTINGS, ...fields })).toBe(text);
   });
 });

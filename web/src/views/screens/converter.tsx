@@ -3,7 +3,7 @@
 import { useMemo, useRef } from "preact/hooks";
 import { toolbarState, runText } from "../../app/run-texts";
 import { shownItem } from "../../app/selection";
-import { createSummaries, type SummaryOf } from "../../app/summary-cache";
+import { createSummaryCache, type SummaryOf } from "../../app/summary-cache";
 import type { ItemFeed } from "../../app/item-feed";
 import type { AppWindow, WindowState } from "../../app/window";
 import { pendingItems, skipNotice, type QueueItem } from "../../conversion/queue-items";
@@ -21,8 +21,8 @@ import { Toolbar } from "../bars/toolbar";
 export function Converter({ win, state }: { win: AppWindow; state: WindowState }) {
   const { items, converting, paused, position, skipped } = useListShape(win.feed);
   const { plan, encoders, language, selection, cursor, dragging } = state;
-  const summaries = useRef(createSummaries()).current;
-  const summaryOf = useMemo(() => summaries({ plan, encoders, language }), [summaries, plan, encoders, language]);
+  const summaryCache = useRef(createSummaryCache()).current;
+  const summaryOf = useMemo(() => summaryCache({ plan, encoders, language }), [summaryCache, plan, encoders, language]);
   const pending = useMemo(() => pendingItems(items, planFormats(plan)).length, [items, plan]);
   const done = items.filter((item) => item.state === "done").length;
   const shown = shownItem(items, selection);

@@ -4,11 +4,16 @@ import { useState } from "preact/hooks";
 import { installErrorMessage, installPercent, installProgressText } from "../../conversion/install";
 import { errorText } from "../../conversion/run";
 import type { InstallProgress } from "../../conversion/engine-host";
-import { serviceHost } from "../../i18n/host";
 import { t } from "../../i18n/translate";
 import { Icon } from "../../look/icons";
 
-export function SetupScreen({ install }: { install: (onProgress: (p: InstallProgress) => void) => Promise<void> }) {
+export interface SetupScreenProps {
+  install(onProgress: (progress: InstallProgress) => void): Promise<void>;
+  // The service's host name, for the message of a failed download.
+  serviceHost: string;
+}
+
+export function SetupScreen({ install, serviceHost }: SetupScreenProps) {
   const [progress, setProgress] = useState<InstallProgress | null>(null);
   const [error, setError] = useState("");
 
@@ -19,7 +24,7 @@ export function SetupScreen({ install }: { install: (onProgress: (p: InstallProg
       await install(setProgress);
     } catch (failure) {
       setProgress(null);
-      setError(installErrorMessage(errorText(failure), serviceHost()));
+      setError(installErrorMessage(errorText(failure), serviceHost));
     }
   }
 

@@ -5,7 +5,7 @@ import { useEffect, useId, useRef, useState } from "preact/hooks";
 
 export function AdvancedSection(props: {
   title: string;
-  summary: string;
+  caption: string;
   openByRule: boolean;
   children: ComponentChildren;
 }) {
@@ -32,8 +32,8 @@ export function AdvancedSection(props: {
             ▶
           </span>
           <span class="section-title">{props.title}</span>
-          <span class="section-summary" title={props.summary}>
-            {props.summary}
+          <span class="section-caption" title={props.caption}>
+            {props.caption}
           </span>
         </button>
       </h3>

@@ -1,6 +1,6 @@
 // The advanced view: every setting, in a section per kind and one for all files.
 import { sectionOpen } from "../../app/panel-rules";
-import { allFilesSummary, audioSummary, imageSummary, videoSummary } from "../../app/section-captions";
+import { allFilesCaption, audioCaption, imageCaption, videoCaption } from "../../app/section-captions";
 import type { HardwareEncoders } from "../../conversion/encoders";
 import type { Kind } from "../../conversion/formats";
 import type { ConversionSettings } from "../../conversion/settings";
@@ -21,20 +21,20 @@ export function AdvancedView(props: {
   const { settings, kinds, encoders, onChange } = props;
   return (
     <div class="advanced-view">
-      <AdvancedSection title={t("Videos")} summary={videoSummary(settings.video)} openByRule={sectionOpen("video", kinds)}>
+      <AdvancedSection title={t("Videos")} caption={videoCaption(settings.video)} openByRule={sectionOpen("video", kinds)}>
         <VideoSection settings={settings} encoders={encoders} onChange={onChange} />
       </AdvancedSection>
       <AdvancedSection
         title={t("Audio files")}
-        summary={audioSummary(settings.audio)}
+        caption={audioCaption(settings.audio)}
         openByRule={sectionOpen("audio", kinds)}
       >
         <AudioSection audio={settings.audio} onChange={onChange} />
       </AdvancedSection>
-      <AdvancedSection title={t("Images")} summary={imageSummary(settings.image)} openByRule={sectionOpen("image", kinds)}>
+      <AdvancedSection title={t("Images")} caption={imageCaption(settings.image)} openByRule={sectionOpen("image", kinds)}>
         <ImageSection image={settings.image} onChange={onChange} />
       </AdvancedSection>
-      <AdvancedSection title={t("All files")} summary={allFilesSummary(settings)} openByRule={sectionOpen("all", kinds)}>
+      <AdvancedSection title={t("All files")} caption={allFilesCaption(settings)} openByRule={sectionOpen("all", kinds)}>
         <AllFilesSection settings={settings} onChange={onChange} />
       </AdvancedSection>
     </div>

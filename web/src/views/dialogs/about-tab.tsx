@@ -1,6 +1,7 @@
 // The About tab: the program's version and release date, the engine in use with its update link,
 // and where the engine and the program come from.
-import type { AppWindow, WindowState } from "../../app/window";
+import type { AppWindow } from "../../app/window";
+import type { WindowState } from "../../app/window-state";
 import { engineLine } from "../../app/engine-line";
 import { hostOf, serviceHostOf } from "../../app/links";
 import { releaseDate, releaseDateText } from "../../app/release-date";

@@ -1,8 +1,10 @@
 // The window's engine: asked for at start, installed from the setup screen or the About tab, and
-// once ready, tested for hardware encoders and handed the files that waited for it.
+// once ready, tested for hardware encoders and handed the files that waited for it. With the
+// engine ready the converter shows, and with it the checks for a newer version of Reelwise.
 import { detectEncoders } from "../conversion/encoders";
 import type { InstallProgress } from "../conversion/engine-host";
 import type { AppReporting } from "../conversion/reporting";
+import type { VersionUpdate } from "./version-update";
 import type { WindowContext } from "./window-state";
 
 export interface EngineActions {
@@ -15,11 +17,12 @@ export interface StartUp {
   // The application version, asked once as the front end loads; null when the shell failed.
   version: Promise<string | null>;
   reporting: AppReporting;
+  versionUpdate: VersionUpdate;
 }
 
 export function engineActions(
   { shell, patch, queue, platform, unprobed }: WindowContext,
-  { version, reporting }: StartUp,
+  { version, reporting, versionUpdate }: StartUp,
 ): EngineActions {
   async function start(): Promise<void> {
     const status = shell.ffmpegStatus().then(
@@ -44,6 +47,7 @@ export function engineActions(
 
   function engineReady(): void {
     patch({ engine: "ready" });
+    versionUpdate.startChecks();
     // The encoder tests start engine processes; they wait until the converter is on screen, so
     // that drawing it does not share the processor with them.
     shell

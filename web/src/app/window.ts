@@ -7,7 +7,6 @@ import { loadSettings } from "../conversion/stored-settings";
 import { createStore, type Store } from "../conversion/store";
 import { applyLanguage } from "../i18n/current";
 import { loadPrefs } from "../prefs";
-import type { TextStore } from "../text-store";
 import { createAppReporting } from "../service/app-reporting";
 import { systemDetails } from "../service/system-details";
 import { dialogActions, type DialogActions } from "./dialog-actions";
@@ -21,7 +20,8 @@ import { runActions, type RunActions } from "./run-actions";
 import { windowTitle } from "./run-texts";
 import { noSelection } from "./selection";
 import { settingsActions, type SettingsActions } from "./settings-actions";
-import type { Shell, Updater } from "./shell";
+import type { Shell } from "./shell";
+import { createVersionUpdate, type VersionUpdate } from "./version-update";
 import type { WindowContext, WindowState } from "./window-state";
 
 export interface AppWindow
@@ -32,9 +32,7 @@ export interface AppWindow
     DialogActions,
     KeyActions {
   state: Store<WindowState>;
-  // What the update banner needs: the updater and the store of the version put off with Later.
-  updater: Updater;
-  storage: TextStore;
+  versionUpdate: VersionUpdate;
   queue: Queue;
   feed: ItemFeed;
   platform: Platform;
@@ -90,6 +88,7 @@ export function createAppWindow(shell: Shell): AppWindow {
   );
   const queue = createQueue({ host: shell.engineHost, reporting, cores: () => cores });
   const feed = createItemFeed(queue.store);
+  const versionUpdate = createVersionUpdate(shell.updater, shell.storage);
 
   const context: WindowContext = {
     shell,
@@ -116,12 +115,11 @@ export function createAppWindow(shell: Shell): AppWindow {
   const dialogs = dialogActions(context, details);
   return {
     state,
-    updater: shell.updater,
-    storage: shell.storage,
+    versionUpdate,
     queue,
     feed,
     platform,
-    ...engineActions(context, { version, reporting }),
+    ...engineActions(context, { version, reporting, versionUpdate }),
     ...list,
     ...run,
     ...settingsActions(context),

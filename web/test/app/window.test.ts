@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { engineLine } from "../../src/app/engine-line";
 import { serviceHostOf } from "../../src/app/links";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
@@ -36,6 +36,28 @@ describe("start-up", () => {
     expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([engine, version, description]);
     expect(state.appVersion).toBe("2026.1215.930");
     expect(fake.posts.filter(({ body }) => body.name === "open")).toHaveLength(1);
+  });
+
+  it("checks for a newer version 5 seconds after the engine is ready, once however often it becomes ready", async () => {
+    vi.useFakeTimers();
+    try {
+      const fake = fakeShell(async () => ({ source: "missing", version: null }), probed);
+      let checks = 0;
+      fake.shell.updater.check = async () => {
+        checks += 1;
+        return null;
+      };
+      const win = createAppWindow(fake.shell);
+      await win.start();
+      await vi.advanceTimersByTimeAsync(10_000);
+      expect(checks).toBe(0);
+      await win.installEngine(() => undefined);
+      await win.installEngine(() => undefined);
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(checks).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("a failed status shows the setup screen", async () => {

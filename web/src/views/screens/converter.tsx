@@ -52,7 +52,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
           onPause={win.pauseRun}
           onResume={win.resumeRun}
         />
-        <UpdateBanner updater={win.updater} storage={win.storage} busy={converting} />
+        <UpdateBanner versionUpdate={win.versionUpdate} busy={converting} />
         {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
         <div class="work">
           <div class="list-column">

@@ -20,9 +20,11 @@ export function dialogActions(
   systemDetails: (error?: string) => string,
 ): DialogActions {
   return {
-    openFeedback: (type, error) => patch({ feedback: error === undefined ? { type } : { type, error } }),
+    openFeedback: (type, error) =>
+      patch({ feedback: error === undefined ? { type } : { type, error } }),
     closeFeedback: () => patch({ feedback: null }),
-    sendFeedback: (feedback) => sendFeedback(shell.apiPost, feedback, serviceHostOf(state.get().links)),
+    sendFeedback: (feedback) =>
+      sendFeedback(shell.apiPost, feedback, serviceHostOf(state.get().links)),
     systemDetails,
     openPreferences: () => patch({ preferencesOpen: true }),
     closePreferences: () => patch({ preferencesOpen: false }),

@@ -27,7 +27,8 @@ const DIALOG_FILTERS = [
   { name: mark("All files"), extensions: ["*"] },
 ];
 
-export function listActions({ shell, state, queue, patch, items, busy, unprobed }: WindowContext): ListActions {
+export function listActions(context: WindowContext): ListActions {
+  const { shell, state, queue, patch, items, busy, unprobed } = context;
   async function addPaths(paths: readonly string[]): Promise<void> {
     const before = new Set(items().map((item) => item.id));
     const adding = queue.addFiles(paths);

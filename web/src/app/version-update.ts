@@ -8,7 +8,13 @@ import { createStore, type Store } from "../conversion/store";
 import type { UpdateRecord } from "../host/updater";
 import type { TextStore } from "../text-store";
 import type { Updater } from "./shell";
-import { advance, CHECK_EVERY_MS, DISMISSED_KEY, FIRST_CHECK_MS, type Download } from "./update-offer";
+import {
+  advance,
+  CHECK_EVERY_MS,
+  DISMISSED_KEY,
+  FIRST_CHECK_MS,
+  type Download,
+} from "./update-offer";
 
 export interface VersionUpdateState {
   // The newer version the checks found; null until one is found.
@@ -36,7 +42,8 @@ export function createVersionUpdate(updater: Updater, storage: TextStore): Versi
     error: "",
     dismissed: readDismissed(storage),
   });
-  const patch = (fields: Partial<VersionUpdateState>) => state.update((current) => ({ ...current, ...fields }));
+  const patch = (fields: Partial<VersionUpdateState>) =>
+    state.update((current) => ({ ...current, ...fields }));
   let checking = false;
 
   function check(): void {

@@ -1,4 +1,4 @@
-// The application and its window.
+// The running program: its version, the build's addresses, the cores and the window title.
 import { invoke } from "./bridge";
 
 /** The build's addresses: the service's base URL and the engine project's web site. */

@@ -113,6 +113,20 @@ async function shootNarrow(app, suffix) {
   await page(app, "window.__app.changeSettings({ mode: 'simple' }); window.__app.changePrefs({ language: 'system' })");
 }
 
+// The message that takes the window's place when a view fails to draw: the file list is made to
+// fail, then drawn again with Try again.
+async function shootFault(app, suffix) {
+  await page(app, `const feed = window.__app.feed;
+    const shape = feed.shape;
+    window.__heal = () => (feed.shape = shape);
+    feed.shape = () => { throw new Error("TypeError: Cannot read properties of undefined (reading 'items')"); };
+    window.__app.changeSettings({});`);
+  await until(() => page(app, "return !!document.querySelector('.fault')"), "the fault screen shows");
+  await save(app, `fault-${suffix}`);
+  await page(app, "window.__heal(); document.querySelector('.fault button').click()");
+  await until(() => page(app, "return !!document.querySelector('.converter')"), "the converter is back");
+}
+
 async function shoot(scheme, suffix) {
   const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
   try {
@@ -156,6 +170,7 @@ async function shoot(scheme, suffix) {
       await shootPanel(app, `${language}-${suffix}`);
     }
     await page(app, "window.__app.changePrefs({ language: 'system' })");
+    await shootFault(app, suffix);
     await shootNarrow(app, suffix);
   } finally {
     await app.close();

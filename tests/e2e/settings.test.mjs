@@ -109,7 +109,7 @@ describe("the settings panel", () => {
     await until(async () => (await settings()).trimEnd === 2, "the end is stored");
     assert.equal(await end.getAttribute("aria-invalid"), "false");
     await until(async () => (await texts(".details-rows dt")).includes("Part"), "the details show the part kept");
-    assert.deepEqual(await texts(".section-summary"), ["MP4, quality 23", "MP3, 192 kbps", "JPG, quality 85", "trimmed"]);
+    assert.deepEqual(await texts(".section-caption"), ["MP4, quality 23", "MP3, 192 kbps", "JPG, quality 85", "trimmed"]);
   });
 
   test("a cancelled folder picker changes nothing; a picked folder receives the output with the typed ending", async () => {

@@ -1,13 +1,13 @@
 import { render } from "preact";
 import { createAppWindow } from "./app/window";
-import { appShell } from "./app/shell";
-import { App } from "./views/app";
+import { bridgeShell } from "./app/shell";
+import { WindowRoot } from "./views/root";
 import "./look/look.css";
 import "./views/views.css";
-import "./views/settings.css";
+import "./views/settings/settings.css";
 import "./views/dialogs/dialogs.css";
 
-const shell = appShell();
+const shell = bridgeShell();
 const win = createAppWindow(shell);
 // Shortcuts and drops act on every screen, from the start.
 window.addEventListener("keydown", win.onKey);
@@ -20,5 +20,5 @@ for (const type of ["dragover", "drop"]) window.addEventListener(type, (event) =
 if (navigator.webdriver) Object.assign(window, { __app: win });
 
 const root = document.getElementById("app");
-if (root) render(<App win={win} />, root);
+if (root) render(<WindowRoot win={win} />, root);
 void win.start();

@@ -1,7 +1,7 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
-// hand the window a stand-in. The app's own is made from the host modules.
+// hand the window a stand-in. The real one is made from the bridge's modules in web/src/host.
 import type { TextStore } from "../text-store";
-import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/app";
+import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/program";
 import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
@@ -26,7 +26,8 @@ export interface Updater {
 }
 
 export interface Shell {
-  host: EngineHost;
+  // The engine commands: runs, cancels and output paths.
+  engineHost: EngineHost;
   storage: TextStore;
   userAgent: string;
   // How many probes, and sound and picture conversions, run side by side: the computer's cores.
@@ -49,9 +50,9 @@ export interface Shell {
   onFileDrag(handler: (event: DragEvent) => void): () => void;
 }
 
-export function appShell(): Shell {
+export function bridgeShell(): Shell {
   return {
-    host: bridgeHost,
+    engineHost: bridgeHost,
     storage: window.localStorage,
     userAgent: navigator.userAgent,
     coreCount,

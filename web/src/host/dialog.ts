@@ -1,4 +1,4 @@
-// Native dialogs of the shell: open files or a folder, message and confirm boxes.
+// Native dialogs of the shell: open files or a folder.
 import { invoke } from "./bridge";
 
 export interface FileFilter {
@@ -18,22 +18,4 @@ export function openFiles(
 export async function pickFolder(title?: string): Promise<string | null> {
   const [folder] = await invoke<string[]>("dialog.open", { folder: true, title });
   return folder ?? null;
-}
-
-export type MessageKind = "info" | "warning" | "error";
-
-/** Shows a message box with an OK button; resolves when it is closed. */
-export async function showMessage(
-  message: string,
-  options: { title?: string; kind?: MessageKind } = {},
-): Promise<void> {
-  await invoke<null>("dialog.message", { message, ...options });
-}
-
-/** Asks a question with OK and Cancel; resolves true for OK. */
-export function confirmBox(
-  message: string,
-  options: { title?: string; kind?: MessageKind } = {},
-): Promise<boolean> {
-  return invoke<boolean>("dialog.confirm", { message, ...options });
 }

@@ -52,6 +52,9 @@ export const KEYS = [
   "Paused, {n} of {total}",
   "above the target",
   "{n} files were skipped: they aren't video, audio or image files Reelwise can read.",
+  // A fault while drawing the window, shown in its place
+  "Something went wrong",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.",
   // Settings panel
   "128 kbps is fine for voice, 192 and up for music.",
   "85 looks like the original for most photos.",

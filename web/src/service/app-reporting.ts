@@ -30,14 +30,19 @@ export function createAppReporting(deps: ReportingDeps): AppReporting {
     errorReport(scrubbedError) {
       if (!deps.errorReports() || reported.has(scrubbedError)) return;
       reported.add(scrubbedError);
-      sendFeedback(deps.post, {
-        type: "bug_report",
-        message: AUTOMATIC_PREFIX + scrubbedError,
-        email: "",
-        version: deps.appVersion(),
-        system: deps.systemDetails(),
-        automatic: true,
-      }).catch(() => undefined);
+      sendFeedback(
+        deps.post,
+        {
+          type: "bug_report",
+          message: AUTOMATIC_PREFIX + scrubbedError,
+          email: "",
+          version: deps.appVersion(),
+          system: deps.systemDetails(),
+          automatic: true,
+        },
+        // Nobody sees an automatic report's failure, so no host name goes into its message.
+        "",
+      ).catch(() => undefined);
     },
   };
 }

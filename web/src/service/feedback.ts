@@ -1,7 +1,6 @@
 // Feedback to the maker: the request body, and what each answer of the service means.
 import { errorText } from "../conversion/run";
 import type { ApiAnswer, ServicePath } from "../host/service";
-import { serviceHost } from "../i18n/host";
 import { mark, t } from "../i18n/translate";
 
 export type FeedbackType = "suggestion" | "bug_report";
@@ -72,23 +71,24 @@ export function characterCount(text: string): number {
 
 /**
  * Resolves when the service accepted the feedback (status 200); otherwise rejects with an Error
- * whose message is the text to show, in the current language.
+ * whose message is the text to show, in the current language; the texts for an unreachable
+ * service name it by `serviceHost`.
  */
-export async function sendFeedback(post: Post, feedback: Feedback): Promise<void> {
+export async function sendFeedback(post: Post, feedback: Feedback, serviceHost: string): Promise<void> {
   let answer: ApiAnswer;
   try {
     answer = await post("/api/desktop/feedback", feedbackBody(feedback));
   } catch (error) {
-    throw new Error(STALLED.test(errorText(error)) ? noAnswerFailure() : feedbackFailure(null));
+    throw new Error(STALLED.test(errorText(error)) ? noAnswerFailure(serviceHost) : feedbackFailure(null, serviceHost));
   }
-  if (answer.status !== 200) throw new Error(feedbackFailure(answer.status));
+  if (answer.status !== 200) throw new Error(feedbackFailure(answer.status, serviceHost));
 }
 
 /** The message for a refused feedback; `null` when no answer came. */
-export function feedbackFailure(status: number | null): string {
+export function feedbackFailure(status: number | null, serviceHost: string): string {
   switch (status) {
     case null:
-      return t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost() });
+      return t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost });
     case 422:
       return t("Write at least 10 characters, and check the email address.");
     case 429:
@@ -98,8 +98,8 @@ export function feedbackFailure(status: number | null): string {
   }
 }
 
-function noAnswerFailure(): string {
-  return t("{host} did not answer. Try again later.", { host: serviceHost() });
+function noAnswerFailure(serviceHost: string): string {
+  return t("{host} did not answer. Try again later.", { host: serviceHost });
 }
 
 /** The thank-you line after sending, naming the address replies go to when one was given. */

@@ -22,7 +22,7 @@ export interface Fake {
 export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, picks: string[] = []): Fake {
   const fake: Fake = { titles: [], posts: [], folder: null, shell: undefined as unknown as Shell };
   fake.shell = {
-    host: new ScriptedHost(scripter),
+    engineHost: new ScriptedHost(scripter),
     storage: new MemoryStore(),
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
     coreCount: async () => 2,

@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { engineLine } from "../../src/app/engine-line";
+import { serviceHostOf } from "../../src/app/links";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
 import { applyLanguage } from "../../src/i18n/current";
-import { serviceHost, setServiceHost } from "../../src/i18n/host";
 import { t } from "../../src/i18n/translate";
 import { probeJson, type Scripter } from "../conversion/scripted-host";
 import { fakeShell } from "./fake-shell";
@@ -18,7 +18,6 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 afterEach(() => {
   applyLanguage("en");
-  setServiceHost("reelwise.app");
 });
 
 describe("start-up", () => {
@@ -37,6 +36,28 @@ describe("start-up", () => {
     expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([engine, version, description]);
     expect(state.appVersion).toBe("2026.1215.930");
     expect(fake.posts.filter(({ body }) => body.name === "open")).toHaveLength(1);
+  });
+
+  it("checks for a newer version 5 seconds after the engine is ready, once however often it becomes ready", async () => {
+    vi.useFakeTimers();
+    try {
+      const fake = fakeShell(async () => ({ source: "missing", version: null }), probed);
+      let checks = 0;
+      fake.shell.updater.check = async () => {
+        checks += 1;
+        return null;
+      };
+      const win = createAppWindow(fake.shell);
+      await win.start();
+      await vi.advanceTimersByTimeAsync(10_000);
+      expect(checks).toBe(0);
+      await win.installEngine(() => undefined);
+      await win.installEngine(() => undefined);
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(checks).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("a failed status shows the setup screen", async () => {
@@ -261,7 +282,10 @@ describe("talking to the service", () => {
     await win.start();
     await settle();
     expect(win.state.get().links).toEqual({ service: "https://service.example", engineProject: "https://ffmpeg.org" });
-    expect(serviceHost()).toBe("service.example");
+    expect(serviceHostOf(win.state.get().links)).toBe("service.example");
+    fake.shell.apiPost = () => Promise.reject(new Error("error sending request for url (https://service.example/): connect"));
+    await expect(win.sendFeedback({ type: "suggestion", message: "More formats, please", email: "", version: "", system: "" }))
+      .rejects.toThrow("Couldn't reach service.example. Check your internet connection and try again.");
 
     win.openFeedback("bug_report", "MOV to MP4: <file>: broken");
     expect(win.state.get().feedback).toEqual({ type: "bug_report", error: "MOV to MP4: <file>: broken" });

@@ -19,8 +19,8 @@ const TECHNICAL_NAMES = [
 ];
 
 describe("the key list", () => {
-  it("holds 256 distinct keys", () => {
-    expect(KEYS).toHaveLength(256);
+  it("holds 258 distinct keys", () => {
+    expect(KEYS).toHaveLength(258);
     expect(new Set(KEYS).size).toBe(KEYS.length);
   });
 

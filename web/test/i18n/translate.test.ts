@@ -1,7 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from "vitest";
 import { applyLanguage, currentLanguage } from "../../src/i18n/current";
-import { serviceHost, setServiceHost } from "../../src/i18n/host";
 import { mark, t } from "../../src/i18n/translate";
 
 afterEach(() => {
@@ -62,16 +61,14 @@ describe("t", () => {
 
   it("fills the service host into the two texts that name it", () => {
     applyLanguage("it");
-    expect(t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost() }))
+    expect(t("Couldn't reach {host}. Check your internet connection and try again.", { host: "reelwise.app" }))
       .toBe("Impossibile raggiungere reelwise.app. Controlla la connessione a Internet e riprova.");
-    setServiceHost("service.example");
     applyLanguage("id");
     expect(
       t("FFmpeg was downloaded but does not run on this computer. Contact us from {host}.", {
-        host: serviceHost(),
+        host: "service.example",
       }),
     ).toBe("FFmpeg sudah diunduh, tetapi tidak berjalan di komputer ini. Hubungi kami melalui service.example.");
-    setServiceHost("reelwise.app");
   });
 
   it("follows the current language for marked texts", () => {

@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { ApiAnswer, ServicePath } from "../../src/host/service";
 import { applyLanguage } from "../../src/i18n/current";
-import { setServiceHost } from "../../src/i18n/host";
 import { createAppReporting, type ReportingDeps } from "../../src/service/app-reporting";
 import { canSend, feedbackBody, sendFeedback, thanksText, type Feedback } from "../../src/service/feedback";
 import { systemDetails, type DetailsSource } from "../../src/service/system-details";
@@ -35,14 +34,13 @@ const FEEDBACK: Feedback = {
 
 afterEach(() => {
   applyLanguage("en");
-  setServiceHost("reelwise.app");
 });
 
 describe("feedback", () => {
   it("is sent trimmed, in the field order of the body, with a blank address as null", async () => {
     const { sent, post } = recordingPost();
-    await sendFeedback(post, FEEDBACK);
-    await sendFeedback(post, { ...FEEDBACK, type: "suggestion", email: "   ", system: "" });
+    await sendFeedback(post, FEEDBACK, "feedback.example");
+    await sendFeedback(post, { ...FEEDBACK, type: "suggestion", email: "   ", system: "" }, "feedback.example");
     expect(sent.map(({ path }) => path)).toEqual(["/api/desktop/feedback", "/api/desktop/feedback"]);
     expect(sent[0].body).toEqual({
       type: "bug_report",
@@ -69,18 +67,17 @@ describe("feedback", () => {
       "feedback.example did not answer. Try again later.",
     ],
   ])("answered %j fails with its message", async (answer, message) => {
-    setServiceHost("feedback.example");
     const { post } = recordingPost(async () => {
       if ("relay" in answer) throw new Error(`error sending request for url (https://feedback.example/): ${answer.relay}`);
       return { status: answer.status, body: { detail: "ignored" } };
     });
-    await expect(sendFeedback(post, FEEDBACK)).rejects.toThrow(message);
+    await expect(sendFeedback(post, FEEDBACK, "feedback.example")).rejects.toThrow(message);
   });
 
   it("accepts 200 whatever the body, and says the failure in the current language", async () => {
-    await expect(sendFeedback(recordingPost(async () => ({ status: 200, body: "<html>" })).post, FEEDBACK)).resolves.toBe(undefined);
+    await expect(sendFeedback(recordingPost(async () => ({ status: 200, body: "<html>" })).post, FEEDBACK, "feedback.example")).resolves.toBe(undefined);
     applyLanguage("fr");
-    const refused = sendFeedback(recordingPost(async () => ({ status: 429, body: null })).post, FEEDBACK);
+    const refused = sendFeedback(recordingPost(async () => ({ status: 429, body: null })).post, FEEDBACK, "feedback.example");
     await expect(refused).rejects.toThrow("Trop de messages envoyés. Réessayez dans une heure.");
   });
 

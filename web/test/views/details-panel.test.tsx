@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from "vitest";
 import type { OutputSummary } from "../../src/conversion/summary";
-import { DetailsPanel } from "../../src/views/details-panel";
+import { DetailsPanel } from "../../src/views/list/details-panel";
 import { item, probe } from "../app/items";
 import { mount } from "./render";
 

@@ -5,7 +5,7 @@ import type { QueueState } from "../../src/conversion/queue";
 import type { QueueItem } from "../../src/conversion/queue-items";
 import { createStore } from "../../src/conversion/store";
 import type { Summary } from "../../src/conversion/summary";
-import { FileList } from "../../src/views/file-list";
+import { FileList } from "../../src/views/list/file-list";
 import { item } from "../app/items";
 import { mount, texts } from "./render";
 

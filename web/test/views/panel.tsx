@@ -6,7 +6,7 @@ import type { HardwareEncoders } from "../../src/conversion/encoders";
 import { noEncoders } from "../../src/conversion/encoders";
 import type { Kind } from "../../src/conversion/formats";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
-import { SettingsColumn } from "../../src/views/settings-column";
+import { SettingsColumn } from "../../src/views/settings/settings-column";
 
 export interface PanelOptions {
   kinds?: Kind[];

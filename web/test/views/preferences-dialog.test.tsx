@@ -167,7 +167,7 @@ describe("preferences dialog", () => {
     let end = () => undefined as void;
     const running = new Promise<void>((resolve) => (end = resolve));
     const { win, root, button, tab } = await open({ source: "app", version: "7.0" }, (fake) => {
-      fake.shell.host = new (fake.shell.host.constructor as new (s: Scripter) => typeof fake.shell.host)((call) =>
+      fake.shell.engineHost = new (fake.shell.engineHost.constructor as new (s: Scripter) => typeof fake.shell.engineHost)((call) =>
         call.program === "ffprobe" ? probed(call) : { until: running },
       );
     });

@@ -141,7 +141,7 @@ describe("the advanced video section", () => {
       "AV1",
       "Copy without re-encoding",
     ]);
-    expect(panel.texts(".section-summary")[0]).toBe("WEBM, quality 23");
+    expect(panel.texts(".section-caption")[0]).toBe("WEBM, quality 23");
     expect(panel.settings.video.codec).toBe("hevc");
   });
 
@@ -152,7 +152,7 @@ describe("the advanced video section", () => {
     expect(panel.settings.video.rate).toBe("size");
     panel.type(panel.rowControl("Each file"), "");
     expect(panel.settings.video.targetMb).toBe(1);
-    expect(panel.texts(".section-summary")[0]).toBe("MP4, 1 MB");
+    expect(panel.texts(".section-caption")[0]).toBe("MP4, 1 MB");
   });
 
   it("words the quality number", () => {
@@ -190,10 +190,10 @@ describe("the advanced audio and image sections", () => {
     panel.click(size);
     expect(panel.settings.audio.targetMb).toBe(10);
     expect(panel.rowLabels()).toEqual(["Become", "Aim for", "Each file"]);
-    expect(panel.texts(".section-summary")[1]).toBe("MP3, 10 MB");
+    expect(panel.texts(".section-caption")[1]).toBe("MP3, 10 MB");
     panel.choose(panel.rowControl("Become"), "flac");
     expect(panel.rowLabels()).toEqual(["Become"]);
-    expect(panel.texts(".section-summary")[1]).toBe("FLAC, lossless");
+    expect(panel.texts(".section-caption")[1]).toBe("FLAC, lossless");
   });
 
   it("shows the image quality only for formats that have one", () => {
@@ -203,7 +203,7 @@ describe("the advanced audio and image sections", () => {
     expect(panel.rowLabels()).toEqual(["Become", "Size"]);
     panel.choose(panel.rowControl("Size"), "1920");
     expect(panel.settings.image).toEqual({ format: "png", quality: 85, maxSide: 1920 });
-    expect(panel.texts(".section-summary")[2]).toBe("PNG, ≤1920 px");
+    expect(panel.texts(".section-caption")[2]).toBe("PNG, ≤1920 px");
   });
 });
 
@@ -229,7 +229,7 @@ describe("the advanced all-files section", () => {
     panel.type(end, "2:00");
     panel.leave(end);
     expect(panel.settings.trimEnd).toBe(120);
-    expect(panel.texts(".section-summary")[3]).toBe("trimmed");
+    expect(panel.texts(".section-caption")[3]).toBe("trimmed");
   });
 
   it("starts the time entries from the stored trim", () => {
@@ -248,7 +248,7 @@ describe("the advanced all-files section", () => {
     expect(panel.texts(".row-hint")).toContain("clip.mov is saved as clip_small.mp4");
     panel.choose(panel.rowControl("Become"), "same");
     expect(panel.texts(".row-hint")).toContain("clip.mov is saved as clip_small.mov");
-    expect(panel.texts(".section-summary")[3]).toBe('names end with "_small"');
+    expect(panel.texts(".section-caption")[3]).toBe('names end with "_small"');
   });
 
   it("turns metadata off", () => {
@@ -256,7 +256,7 @@ describe("the advanced all-files section", () => {
     const box = panel.all<HTMLInputElement>(".checkbox").at(-2)!;
     panel.click(box);
     expect(panel.settings.keepMetadata).toBe(false);
-    expect(panel.texts(".section-summary")[3]).toBe("no metadata");
+    expect(panel.texts(".section-caption")[3]).toBe("no metadata");
   });
 
   it("turns the original's date off", () => {
@@ -265,7 +265,7 @@ describe("the advanced all-files section", () => {
     expect(box.checked).toBe(true);
     panel.click(box);
     expect(panel.settings.keepDates).toBe(false);
-    expect(panel.texts(".section-summary")[3]).toBe("new file dates");
+    expect(panel.texts(".section-caption")[3]).toBe("new file dates");
   });
 });
 

@@ -1,16 +1,14 @@
 // @vitest-environment happy-dom
+import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Updater } from "../../src/app/shell";
+import { createVersionUpdate, type VersionUpdate } from "../../src/app/version-update";
 import type { UpdateProgress, UpdateRecord } from "../../src/host/updater";
-import { UpdateBanner } from "../../src/views/update-banner";
+import type { TextStore } from "../../src/text-store";
+import { UpdateBanner } from "../../src/views/bars/update-banner";
+import { MemoryStore } from "../app/fake-shell";
 import { mount } from "./render";
-
-class MemoryStore {
-  texts = new Map<string, string>();
-  getItem = (key: string) => this.texts.get(key) ?? null;
-  setItem = (key: string, value: string) => void this.texts.set(key, value);
-}
 
 const record = (version: string, notes = ""): UpdateRecord => ({
   handle: 1,
@@ -37,6 +35,13 @@ function updaterOffering(found: UpdateRecord | null, install?: (p: (m: UpdatePro
   return { updater, calls };
 }
 
+// The window's version update with its checks started, as when the converter appears.
+function checking(updater: Updater, storage: TextStore = new MemoryStore()): VersionUpdate {
+  const versionUpdate = createVersionUpdate(updater, storage);
+  versionUpdate.startChecks();
+  return versionUpdate;
+}
+
 // Lets the given time pass on the fake clock, with every render it causes.
 const pass = (ms: number) =>
   act(async () => {
@@ -49,9 +54,9 @@ beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
 describe("update banner", () => {
-  it("checks 5 seconds after it appears and every 6 hours; shows nothing without an update", async () => {
+  it("checks 5 seconds after the checks start and every 6 hours; shows nothing without an update", async () => {
     const { updater, calls } = updaterOffering(null);
-    const root = mount(<UpdateBanner updater={updater} storage={new MemoryStore()} busy={false} />);
+    const root = mount(<UpdateBanner versionUpdate={checking(updater)} busy={false} />);
     await pass(4_999);
     expect(calls).toEqual([]);
     await pass(1);
@@ -64,7 +69,7 @@ describe("update banner", () => {
   it("offers the update, holds it back during a run, and Later keeps it hidden for that version", async () => {
     const storage = new MemoryStore();
     const { updater } = updaterOffering(record("2026.2.1", "  "));
-    const root = mount(<UpdateBanner updater={updater} storage={storage} busy={true} />);
+    const root = mount(<UpdateBanner versionUpdate={checking(updater, storage)} busy={true} />);
     await pass(5_000);
     expect(text(root)).toBe("A new version of Reelwise is available.Update and restart");
     const install = root.querySelector<HTMLButtonElement>(".update-install")!;
@@ -74,7 +79,7 @@ describe("update banner", () => {
     expect(text(root)).toBeNull();
     expect(storage.getItem("updateDismissed")).toBe("2026.2.1");
 
-    const again = mount(<UpdateBanner updater={updater} storage={storage} busy={false} />);
+    const again = mount(<UpdateBanner versionUpdate={checking(updater, storage)} busy={false} />);
     await pass(5_000);
     expect(text(again)).toBeNull();
   });
@@ -86,7 +91,7 @@ describe("update banner", () => {
       onProgress({ event: "progress", bytes: 425 });
       return new Promise<void>((resolve) => (finish = resolve));
     });
-    const root = mount(<UpdateBanner updater={updater} storage={new MemoryStore()} busy={false} />);
+    const root = mount(<UpdateBanner versionUpdate={checking(updater)} busy={false} />);
     await pass(5_000);
     await act(async () => root.querySelector<HTMLButtonElement>(".update-notes-toggle")!.click());
     expect(root.querySelector(".update-notes")?.textContent).toBe("Faster.\nSmaller.");
@@ -101,7 +106,7 @@ describe("update banner", () => {
     const { updater } = updaterOffering(record("2026.2.1", "Notes"), async () => {
       throw new Error("the update's signature does not match");
     });
-    const root = mount(<UpdateBanner updater={updater} storage={new MemoryStore()} busy={false} />);
+    const root = mount(<UpdateBanner versionUpdate={checking(updater)} busy={false} />);
     await pass(5_000);
     await act(async () => root.querySelector<HTMLButtonElement>(".update-install")!.click());
     await flush();
@@ -110,5 +115,23 @@ describe("update banner", () => {
     );
     expect(root.querySelector(".update-notes-toggle")).toBeNull();
     expect(root.querySelector(".update-install")).not.toBeNull();
+  });
+
+  it("drawn again, as after a change of language, keeps the offer and the download without checking again", async () => {
+    const { updater, calls } = updaterOffering(record("2026.2.1"), (onProgress) => {
+      onProgress({ event: "start", size: 200 });
+      onProgress({ event: "progress", bytes: 50 });
+      return new Promise<void>(() => undefined);
+    });
+    const versionUpdate = checking(updater);
+    versionUpdate.startChecks();
+    const first = mount(<UpdateBanner versionUpdate={versionUpdate} busy={false} />);
+    await pass(5_000);
+    await act(async () => first.querySelector<HTMLButtonElement>(".update-install")!.click());
+    act(() => render(null, first));
+    const rebuilt = mount(<UpdateBanner versionUpdate={versionUpdate} busy={false} />);
+    expect(rebuilt.querySelector(".update-row .muted")?.textContent).toBe("Downloading 25%");
+    await pass(5_000);
+    expect(calls).toEqual(["check", "install"]);
   });
 });

@@ -48,6 +48,9 @@ export const es: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Todavía no hay una versión de FFmpeg para este tipo de equipo.",
   "Try again": "Reintentar",
+  "Something went wrong": "Algo salió mal",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise no pudo mostrar esta pantalla. Tus archivos y ajustes se conservan, y las conversiones en curso continúan.",
   "Videos, audio and images": "Vídeos, audio e imágenes",
   "{n} converted": "{n} convertidos",
   "Pause": "Pausar",

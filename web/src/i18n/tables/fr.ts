@@ -48,6 +48,9 @@ export const fr: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Il n’existe pas encore de version de FFmpeg pour ce type d’ordinateur.",
   "Try again": "Réessayer",
+  "Something went wrong": "Un problème est survenu",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise n’a pas pu afficher cet écran. Vos fichiers et vos réglages sont conservés, et les conversions en cours continuent.",
   "Videos, audio and images": "Vidéos, audio et images",
   "{n} converted": "{n} converti(s)",
   "Pause": "Pause",

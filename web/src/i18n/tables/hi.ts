@@ -48,6 +48,9 @@ export const hi: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "इस तरह के कंप्यूटर के लिए अभी FFmpeg बिल्ड उपलब्ध नहीं है।",
   "Try again": "फिर से कोशिश करें",
+  "Something went wrong": "कुछ गड़बड़ हो गई",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise यह स्क्रीन नहीं दिखा सका। आपकी फ़ाइलें और सेटिंग सुरक्षित हैं, और चल रहे कन्वर्ज़न जारी रहेंगे।",
   "Videos, audio and images": "वीडियो, ऑडियो और इमेज",
   "{n} converted": "{n} कन्वर्ट हुईं",
   "Pause": "पॉज़ करें",

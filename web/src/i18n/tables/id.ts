@@ -48,6 +48,9 @@ export const id: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Belum ada build FFmpeg untuk jenis komputer ini.",
   "Try again": "Coba lagi",
+  "Something went wrong": "Terjadi masalah",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise tidak dapat menampilkan layar ini. File dan pengaturan Anda tetap tersimpan, dan konversi yang sedang berjalan tetap berlanjut.",
   "Videos, audio and images": "Video, audio, dan gambar",
   "{n} converted": "{n} dikonversi",
   "Pause": "Jeda",

@@ -48,6 +48,9 @@ export const it: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Non esiste ancora una build di FFmpeg per questo tipo di computer.",
   "Try again": "Riprova",
+  "Something went wrong": "Qualcosa è andato storto",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise non è riuscito a mostrare questa schermata. I tuoi file e le impostazioni restano, e le conversioni in corso continuano.",
   "Videos, audio and images": "Video, audio e immagini",
   "{n} converted": "{n} convertiti",
   "Pause": "Pausa",

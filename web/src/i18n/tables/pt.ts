@@ -48,6 +48,9 @@ export const pt: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Ainda não há uma versão do FFmpeg para este tipo de computador.",
   "Try again": "Tentar novamente",
+  "Something went wrong": "Algo deu errado",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "O Reelwise não conseguiu mostrar esta tela. Seus arquivos e configurações são mantidos, e as conversões em andamento continuam.",
   "Videos, audio and images": "Vídeos, áudios e imagens",
   "{n} converted": "{n} convertidos",
   "Pause": "Pausar",

@@ -48,6 +48,9 @@ export const sv: Table = {
   "There is no FFmpeg build for this kind of computer yet.":
     "Det finns ännu ingen FFmpeg-version för den här typen av dator.",
   "Try again": "Försök igen",
+  "Something went wrong": "Något gick fel",
+  "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.":
+    "Reelwise kunde inte visa den här vyn. Dina filer och inställningar finns kvar, och pågående konverteringar fortsätter.",
   "Videos, audio and images": "Videor, ljud och bilder",
   "{n} converted": "{n} konverterade",
   "Pause": "Pausa",

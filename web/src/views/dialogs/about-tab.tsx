@@ -1,7 +1,9 @@
 // The About tab: the program's version and release date, the engine in use with its update link,
 // and where the engine and the program come from.
-import type { AppWindow, WindowState } from "../../app/window";
+import type { AppWindow } from "../../app/window";
+import type { WindowState } from "../../app/window-state";
 import { engineLine } from "../../app/engine-line";
+import { hostOf, serviceHostOf } from "../../app/links";
 import { releaseDate, releaseDateText } from "../../app/release-date";
 import { t } from "../../i18n/translate";
 import { EngineUpdateLink } from "./engine-update-link";
@@ -21,7 +23,9 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
       <dt class="pref-term">{t("Engine")}</dt>
       <dd>
         <div>{engineLine(state, t)}</div>
-        {state.engineVersion !== null && <EngineUpdateLink win={win} installed={state.engineVersion} />}
+        {state.engineVersion !== null && (
+          <EngineUpdateLink win={win} installed={state.engineVersion} serviceHost={serviceHostOf(state.links)} />
+        )}
       </dd>
       <dt class="pref-term">{t("Third-party")}</dt>
       <dd class="pref-small muted">
@@ -29,24 +33,16 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
           "Conversions use FFmpeg, free software under the LGPL/GPL, downloaded from its official builds. It is not part of Reelwise.",
         )}{" "}
         <button type="button" class="link-button" onClick={() => win.openUrl(`${engineProject}/legal.html`)}>
-          {siteName(engineProject)}
+          {hostOf(engineProject)}
         </button>
       </dd>
       <dt class="pref-term">{t("Website")}</dt>
       <dd>
         <button type="button" class="link-button" onClick={() => win.openUrl(service)}>
-          {siteName(service)}
+          {hostOf(service)}
         </button>
       </dd>
     </dl>
   );
 }
 
-// "ffmpeg.org" from "https://ffmpeg.org".
-function siteName(url: string): string {
-  try {
-    return new URL(url).host;
-  } catch {
-    return url;
-  }
-}

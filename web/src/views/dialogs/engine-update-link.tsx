@@ -5,11 +5,17 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import type { AppWindow } from "../../app/window";
 import { installErrorMessage, installPercent } from "../../conversion/install";
 import { errorText } from "../../conversion/run";
-import { serviceHost } from "../../i18n/host";
 import { t } from "../../i18n/translate";
 import { useListShape } from "../hooks";
 
-export function EngineUpdateLink({ win, installed }: { win: AppWindow; installed: string }) {
+export interface EngineUpdateLinkProps {
+  win: AppWindow;
+  installed: string;
+  // The service's host name, for the message of a failed download.
+  serviceHost: string;
+}
+
+export function EngineUpdateLink({ win, installed, serviceHost }: EngineUpdateLinkProps) {
   const { converting } = useListShape(win.feed);
   const [latest, setLatest] = useState<string | null>(null);
   const [pct, setPct] = useState<number | null>(null);
@@ -30,7 +36,7 @@ export function EngineUpdateLink({ win, installed }: { win: AppWindow; installed
     try {
       await win.installEngine((progress) => shown.current && setPct(Math.round(installPercent(progress))));
     } catch (failure) {
-      if (shown.current) setError(installErrorMessage(errorText(failure), serviceHost()));
+      if (shown.current) setError(installErrorMessage(errorText(failure), serviceHost));
     }
     if (shown.current) setPct(null);
   }

@@ -1,7 +1,7 @@
 // The feedback dialog: a suggestion or a bug report, with an optional address for a reply and the
 // system details the user can look at before sending them.
 import { useEffect, useRef, useState } from "preact/hooks";
-import type { FeedbackRequest } from "../../app/window";
+import type { FeedbackRequest } from "../../app/window-state";
 import { t } from "../../i18n/translate";
 import { canSend, FEEDBACK_TEXTS, MAX_MESSAGE, thanksText, type Feedback, type FeedbackType } from "../../service/feedback";
 import { Modal } from "./modal";

@@ -1,7 +1,8 @@
 // The preferences dialog, titled "Settings": the interface language, the two privacy switches and
 // what is in use, on three tabs. It opens on General; every change is kept at once.
 import { useState } from "preact/hooks";
-import type { AppWindow, WindowState } from "../../app/window";
+import type { AppWindow } from "../../app/window";
+import type { WindowState } from "../../app/window-state";
 import { mark, t } from "../../i18n/translate";
 import { AboutTab } from "./about-tab";
 import { GeneralTab } from "./general-tab";

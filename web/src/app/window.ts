@@ -258,7 +258,7 @@ export function createAppWindow(shell: Shell): AppWindow {
     const { engine, settings: current, plan, encoders } = state.get();
     if (busy() || engine !== "ready") return;
     if (pendingItems(items(), planFormats(plan)).length === 0) return;
-    void queue.startQueue({ settings: current, encoders, parallel: cores });
+    void queue.startQueue({ plan, mode: modeLabel(current), encoders, parallel: cores });
   }
 
   function stopRun(): void {

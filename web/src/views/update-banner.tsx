@@ -12,7 +12,7 @@ import {
   type Download,
 } from "../app/update-offer";
 import type { Updater } from "../app/shell";
-import { errorText } from "../conversion/run";
+import { errorText } from "../error-text";
 import type { TextStore } from "../text-store";
 import type { UpdateRecord } from "../host/updater";
 import { t } from "../i18n/translate";

@@ -19,15 +19,14 @@ function search(scoreAt: (crf: number) => number, bytesAt: (crf: number) => numb
     return { result: { stdout: `total_size=${bytesAt(lastCrf)}\nprogress=end\n` } };
   });
   const request: LookSearch["request"] = {
-    input: "/media/clip.mp4",
     from: "mp4",
     to: "mp4",
-    plan: LOOK,
+    settings: LOOK,
     encoders: noEncoders,
-    duration: 60,
-    sourceKbps,
+    source: { duration: 60, kbps: sourceKbps },
   };
-  return { host, run: () => findSameLook({ host, job: "f1", request, proceed: async () => true }) };
+  const input = "/media/clip.mp4";
+  return { host, run: () => findSameLook({ host, job: "f1", input, request, proceed: async () => true }) };
 }
 
 describe("the same-look search", () => {

@@ -1,6 +1,6 @@
 // The main window's state and everything the user can do in it. Views render this state and call
 // these actions; nothing here draws.
-import { detectEncoders, noEncoders, type HardwareEncoders, type Platform } from "../conversion/encoders";
+import { detectEncoders, noEncoders, type HardwareEncoders } from "../conversion/encoders";
 import { OPEN_DIALOG_EXTENSIONS } from "../conversion/formats";
 import { createQueue, type Queue } from "../conversion/queue";
 import { pendingItems } from "../conversion/queue-items";
@@ -19,15 +19,16 @@ import { applyLanguage, currentLanguage } from "../i18n/current";
 import { setServiceHost } from "../i18n/host";
 import type { LanguageCode } from "../i18n/languages";
 import { mark, t } from "../i18n/translate";
+import { platformOf, type Platform } from "../platform";
 import { changePrefs, loadPrefs, type Prefs } from "../prefs";
 import type { TextStore } from "../text-store";
 import { createAppReporting } from "../service/app-reporting";
 import { sendFeedback, type Feedback, type FeedbackType } from "../service/feedback";
 import { systemDetails } from "../service/system-details";
+import { dialogOpen } from "./dialog-open";
 import type { EngineSource } from "./engine-line";
 import { createItemFeed, type ItemFeed } from "./item-feed";
 import { keyAction, keysGoElsewhere } from "./keys";
-import { platformOf } from "./platform";
 import { windowTitle } from "./run-texts";
 import { neighbour, noSelection, pressRow, selectAll, withoutFinished, type Selection } from "./selection";
 import type { Shell, Updater } from "./shell";
@@ -317,7 +318,7 @@ export function createAppWindow(shell: Shell): AppWindow {
   }
 
   function onKey(event: KeyboardEvent): void {
-    if (keysGoElsewhere(event.target, document)) return;
+    if (keysGoElsewhere(event.target, dialogOpen(state.get()))) return;
     const action = keyAction(event, { busy: busy(), selected: state.get().selection.size });
     if (action === null) return;
     if (action !== "deselect") event.preventDefault();

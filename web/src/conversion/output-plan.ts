@@ -4,7 +4,7 @@
 // same run. Pure.
 import { audioKbpsFor, sentAudioKbps, videoKbpsFor } from "./bitrates";
 import type { HardwareEncoders } from "./encoders";
-import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, kindOf } from "./formats";
+import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, isAnimation, kindOf } from "./formats";
 import { isLossless, losslessKbps } from "./lossless-sound";
 import { takesImageQuality } from "./quality-scales";
 import type { ResolvedSettings, SoundMode, VideoSettings } from "./settings";
@@ -124,7 +124,7 @@ const ICO_SIDE = 256;
 
 // An animation without a chosen frame rate or height gets these.
 export const ANIMATION_FPS = 12;
-const ANIMATION_HEIGHT = 480;
+export const ANIMATION_HEIGHT = 480;
 
 const SOFTWARE_ENCODERS: Readonly<Record<string, string>> = {
   h264: "libx264",
@@ -152,7 +152,7 @@ export function planOutput(request: PlanRequest): OutputPlan {
       quality: takesImageQuality(target) ? quality : null,
     };
   }
-  if (target === "gif" || target === "apng") {
+  if (isAnimation(target)) {
     const { fps, height } = settings.video;
     return {
       ...shared,

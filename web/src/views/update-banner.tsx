@@ -14,7 +14,7 @@ import {
 import type { Updater } from "../app/shell";
 import { errorText } from "../error-text";
 import type { TextStore } from "../text-store";
-import type { UpdateRecord } from "../host/updater";
+import type { UpdateRecord } from "../host/commands";
 import { t } from "../i18n/translate";
 import { Icon } from "../look/icons";
 

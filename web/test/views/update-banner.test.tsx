@@ -2,7 +2,8 @@
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Updater } from "../../src/app/shell";
-import type { UpdateProgress, UpdateRecord } from "../../src/host/updater";
+import type { UpdateRecord } from "../../src/host/commands";
+import type { UpdateProgress } from "../../src/host/updater";
 import { UpdateBanner } from "../../src/views/update-banner";
 import { mount } from "./render";
 

@@ -9,8 +9,7 @@ import {
   planOutput,
   type EncodedVideo,
   type OutputPlan,
-  type PlanRequest,
-  type SourceMedia,
+  type ProbedRequest,
   type VideoOutput,
 } from "./output-plan";
 import { discardOutput, runEngine } from "./run";
@@ -47,7 +46,7 @@ export interface LookSearch {
   host: EngineHost;
   job: string;
   input: string;
-  request: PlanRequest & { source: SourceMedia };
+  request: ProbedRequest;
   /** Resolves false when the run is being stopped; waits while it is paused. */
   proceed(): Promise<boolean>;
 }

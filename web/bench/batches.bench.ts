@@ -11,6 +11,7 @@ import { DEFAULT_SETTINGS, type ConversionSettings } from "../src/conversion/set
 import { makeClip, makeGrainyClip, makeTone, tempFolder } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
 import { median, report, table } from "./figures";
+import { runSetup } from "../test/conversion/run-setup";
 
 const encoders = { h264: null, hevc: null };
 const cores = availableParallelism();
@@ -20,7 +21,7 @@ async function convertAll(sources: string[], settings: ConversionSettings, paral
   const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting, cores: () => cores });
   await queue.addFiles(sources);
   const start = performance.now();
-  await queue.startQueue({ settings, encoders, parallel });
+  await queue.startQueue(runSetup(settings, encoders, parallel));
   const ms = performance.now() - start;
   const failed = queue.store.get().items.filter((item) => item.state !== "done");
   if (failed.length > 0) throw new Error(`${failed.length} items did not convert: ${failed[0].error}`);

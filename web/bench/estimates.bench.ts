@@ -11,6 +11,7 @@ import { summarize } from "../src/conversion/summary";
 import { makeClip, makeTone, tempFolder } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
 import { table } from "./figures";
+import { runSetup } from "../test/conversion/run-setup";
 
 const dir = tempFolder();
 try {
@@ -26,7 +27,7 @@ try {
       return [item.id, "estimate" in summary ? summary.estimate?.bytes ?? 0 : 0];
     }),
   );
-  await queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: { h264: null, hevc: null } });
+  await queue.startQueue(runSetup(DEFAULT_SETTINGS, { h264: null, hevc: null }));
 
   table(
     ["file", "becomes", "estimated", "real", "real ÷ estimated"],

@@ -14,6 +14,7 @@ import { makeClip, makeFlatClip, tempFolder } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
 import { silentReporting } from "../test/conversion/silent-reporting";
 import { table } from "./figures";
+import { runSetup } from "../test/conversion/run-setup";
 
 const encoders = { h264: null, hevc: null };
 const dir = tempFolder();
@@ -24,7 +25,7 @@ async function convert(source: string, settings: ConversionSettings) {
   const queue = createQueue({ host, reporting: silentReporting });
   await queue.addFiles([source]);
   const start = performance.now();
-  await queue.startQueue({ settings, encoders });
+  await queue.startQueue(runSetup(settings, encoders));
   const ms = performance.now() - start;
   host.removeSamples();
   const [item] = queue.store.get().items;

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { downloadAndInstall, type UpdateProgress, type UpdateRecord } from "../src/host/updater";
+import type { UpdateRecord } from "../src/host/commands";
+import { downloadAndInstall, type UpdateProgress } from "../src/host/updater";
 
 const update: UpdateRecord = {
   handle: 3,

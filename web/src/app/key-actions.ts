@@ -1,4 +1,5 @@
 // The window's keyboard shortcuts, carried out with the other groups' actions.
+import { dialogOpen } from "./dialog-open";
 import { keyAction, keysGoElsewhere } from "./keys";
 import type { DialogActions } from "./dialog-actions";
 import type { ListActions } from "./list-actions";
@@ -16,7 +17,7 @@ export function keyActions(
   dialogs: DialogActions,
 ): KeyActions {
   function onKey(event: KeyboardEvent): void {
-    if (keysGoElsewhere(event.target, document)) return;
+    if (keysGoElsewhere(event.target, dialogOpen(state.get()))) return;
     const action = keyAction(event, { busy: busy(), selected: state.get().selection.size });
     if (action === null) return;
     if (action !== "deselect") event.preventDefault();

@@ -25,7 +25,6 @@ export function keyAction(press: KeyPress, { busy, selected }: KeyContext): KeyA
 }
 
 /** Keys typed into a field belong to the field, and a dialog open over the window takes them all. */
-export function keysGoElsewhere(target: EventTarget | null, document: Document): boolean {
-  if (document.querySelector('[aria-modal="true"]')) return true;
-  return target instanceof Element && target.closest("input, select, textarea") !== null;
+export function keysGoElsewhere(target: EventTarget | null, dialogOpen: boolean): boolean {
+  return dialogOpen || (target instanceof Element && target.closest("input, select, textarea") !== null);
 }

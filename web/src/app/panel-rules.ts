@@ -1,11 +1,18 @@
 // What the settings panel shows for a settings record: which blocks and rows appear, which
 // sections start open, and the small texts that depend on the values.
 import type { HardwareEncoders } from "../conversion/encoders";
-import { FEATURED_FORMATS, KINDS, WRITABLE, type FeaturedFormat, type Kind } from "../conversion/formats";
+import {
+  FEATURED_FORMATS,
+  KINDS,
+  WRITABLE,
+  isAnimation,
+  type FeaturedFormat,
+  type Kind,
+} from "../conversion/formats";
 import { isLossless } from "../conversion/lossless-sound";
 import { FIXED_QUALITY_CODECS } from "../conversion/output-plan";
 import { takesImageQuality } from "../conversion/quality-scales";
-import { codecChoices, type VideoCodec, type VideoSettings } from "../conversion/settings";
+import { codecInEffect, type VideoCodec, type VideoSettings } from "../conversion/settings";
 import { t } from "../i18n/translate";
 
 /** The kinds the simple view has a block for: those present, or video alone for an empty list. */
@@ -37,20 +44,9 @@ export function megabytesFrom(text: string): number {
   return Number.isFinite(value) && value >= 1 ? value : 1;
 }
 
-const ANIMATIONS: readonly string[] = ["gif", "apng"];
-
-/** The video codec in effect: the stored one when the format allows it, else automatic. */
-export function codecInEffect(video: VideoSettings): VideoCodec {
-  return codecChoices(video.format).includes(video.codec) ? video.codec : "auto";
-}
-
 /** Whether a quality or size aim applies: not to a copied stream, nor to a codec that sets its own size. */
 export function takesAim(codec: VideoCodec): boolean {
   return codec !== "copy" && !FIXED_QUALITY_CODECS.includes(codec);
-}
-
-export function isAnimation(format: string): boolean {
-  return ANIMATIONS.includes(format);
 }
 
 /** Which rows of the video section show for the video settings. */

@@ -1,6 +1,6 @@
 // The conversion run: Convert, Stop, Pause and Resume.
 import { pendingItems } from "../conversion/queue-items";
-import { planFormats } from "../conversion/settings";
+import { modeLabel, planFormats } from "../conversion/settings";
 import type { WindowContext } from "./window-state";
 
 export interface RunActions {
@@ -15,7 +15,7 @@ export function runActions({ state, queue, items, busy, cores }: WindowContext):
     const { engine, settings: current, plan, encoders } = state.get();
     if (busy() || engine !== "ready") return;
     if (pendingItems(items(), planFormats(plan)).length === 0) return;
-    void queue.startQueue({ settings: current, encoders, parallel: cores() });
+    void queue.startQueue({ plan, mode: modeLabel(current), encoders, parallel: cores() });
   }
 
   return {

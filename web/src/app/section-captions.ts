@@ -1,11 +1,17 @@
 // The one-line captions beside the titles of the advanced view's sections: what each section's
 // settings come to, so that a closed section still shows what it holds.
-import { CODEC_LABELS, WRITABLE } from "../conversion/formats";
+import { CODEC_LABELS, WRITABLE, isAnimation } from "../conversion/formats";
 import { isLossless } from "../conversion/lossless-sound";
 import { ANIMATION_FPS } from "../conversion/output-plan";
-import type { AudioSettings, ConversionSettings, ImageSettings, VideoSettings } from "../conversion/settings";
+import {
+  codecInEffect,
+  type AudioSettings,
+  type ConversionSettings,
+  type ImageSettings,
+  type VideoSettings,
+} from "../conversion/settings";
 import { t } from "../i18n/translate";
-import { codecInEffect, formatDisplay, hasImageQuality, isAnimation, takesAim } from "./panel-rules";
+import { formatDisplay, hasImageQuality, takesAim } from "./panel-rules";
 
 export function videoCaption(video: VideoSettings): string {
   const format = formatDisplay(video.format);

@@ -1,20 +1,15 @@
 // Everything the window needs from outside the page, gathered in one record so that tests can
 // hand the window a stand-in. The real one is made from the bridge's modules in web/src/host.
 import type { TextStore } from "../text-store";
-import { appLinks, appVersion, coreCount, setWindowTitle, type AppLinks } from "../host/program";
-import { openFiles, pickFolder, type FileFilter } from "../host/dialog";
+import { appLinks, appVersion, coreCount, setWindowTitle } from "../host/program";
+import type { AppLinks, FileFilter, UpdateRecord } from "../host/commands";
+import { openFiles, pickFolder } from "../host/dialog";
 import { onFileDrag, type DragEvent } from "../host/drops";
 import { bridgeHost } from "../host/engine";
 import { ffmpegLatest, ffmpegStatus, installFfmpeg } from "../host/install";
 import { openUrl, revealFile } from "../host/opener";
 import { apiPost } from "../host/service";
-import {
-  checkForUpdate,
-  downloadAndInstall,
-  restartApp,
-  type UpdateProgress,
-  type UpdateRecord,
-} from "../host/updater";
+import { checkForUpdate, downloadAndInstall, restartApp, type UpdateProgress } from "../host/updater";
 import type { EngineHost, EngineStatus, InstallProgress } from "../conversion/engine-host";
 import type { Post } from "../service/feedback";
 

@@ -3,9 +3,9 @@
 // nothing; put off with Later for that version; or downloaded, installed and restarted into. The
 // offer lives here rather than in the banner, so a banner rebuilt in a new language keeps it and
 // the schedule does not start over.
-import { errorText } from "../conversion/run";
+import { errorText } from "../error-text";
 import { createStore, type Store } from "../conversion/store";
-import type { UpdateRecord } from "../host/updater";
+import type { UpdateRecord } from "../host/commands";
 import type { TextStore } from "../text-store";
 import type { Updater } from "./shell";
 import {

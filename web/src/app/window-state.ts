@@ -1,11 +1,12 @@
 // What the main window holds, and what every group of its actions shares: the state the views
 // draw, the queue, the shell and a few questions about the list.
-import type { HardwareEncoders, Platform } from "../conversion/encoders";
+import type { HardwareEncoders } from "../conversion/encoders";
 import type { Queue } from "../conversion/queue";
 import type { QueueItem } from "../conversion/queue-items";
 import type { ConversionSettings, ResolvedSettings } from "../conversion/settings";
 import type { Store } from "../conversion/store";
 import type { LanguageCode } from "../i18n/languages";
+import type { Platform } from "../platform";
 import type { Prefs } from "../prefs";
 import type { FeedbackType } from "../service/feedback";
 import type { EngineSource } from "./engine-line";

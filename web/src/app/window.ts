@@ -1,11 +1,12 @@
 // The main window's state and everything the user can do in it. Views render this state and call
 // these actions; nothing here draws. The actions come in groups, each in a file named for it.
-import { noEncoders, type Platform } from "../conversion/encoders";
+import { noEncoders } from "../conversion/encoders";
 import { createQueue, type Queue } from "../conversion/queue";
 import { modeLabel, resolvePlan } from "../conversion/settings";
 import { loadSettings } from "../conversion/stored-settings";
 import { createStore, type Store } from "../conversion/store";
 import { applyLanguage } from "../i18n/current";
+import { platformOf, type Platform } from "../platform";
 import { loadPrefs } from "../prefs";
 import { createAppReporting } from "../service/app-reporting";
 import { systemDetails } from "../service/system-details";
@@ -15,7 +16,6 @@ import { createItemFeed, type ItemFeed } from "./item-feed";
 import { keyActions, type KeyActions } from "./key-actions";
 import { NO_LINKS } from "./links";
 import { listActions, type ListActions } from "./list-actions";
-import { platformOf } from "./platform";
 import { runActions, type RunActions } from "./run-actions";
 import { windowTitle } from "./run-texts";
 import { noSelection } from "./selection";

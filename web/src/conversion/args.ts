@@ -1,38 +1,25 @@
-// Turns one run request into the complete argument list of one ffmpeg run, following the file's
-// output plan. Pure: the same request always gives the same list, and every request gives one;
-// whether the engine accepts it shows only in the run's result.
-import type { HardwareEncoders } from "./encoders";
-import { kindOf } from "./formats";
+// Turns one run request into the complete argument list of one ffmpeg run, following the output
+// plan it is given. Pure: the same request always gives the same list, and every request gives
+// one; whether the engine accepts it shows only in the run's result.
 import { literalNameArgs } from "./literal-name";
 import { decimal, roundHalfUp } from "./numbers";
-import {
-  planOutput,
-  type AnimationOutput,
-  type OutputPlan,
-  type SoundPlan,
-  type StillOutput,
-  type VideoOutput,
-  type VideoRate,
+import type {
+  AnimationOutput,
+  KeptTags,
+  OutputPlan,
+  SoundPlan,
+  StillOutput,
+  VideoOutput,
+  VideoRate,
 } from "./output-plan";
 import { imageQualityArgs, videoQualityArgs } from "./quality-scales";
-import type { ResolvedSettings } from "./settings";
-import { keepsExtraTracks, type SourceTracks, type TrackPlan } from "./tracks";
+import { keepsExtraTracks, type TrackPlan } from "./tracks";
 
 export interface RunRequest {
   input: string;
   output: string;
-  /** Source extension as found. */
-  from: string;
-  /** Target extension as resolved; may be an alias such as `jpeg`. */
-  to: string;
-  plan: ResolvedSettings;
-  encoders: HardwareEncoders;
-  /** Seconds; 0 when unknown. */
-  duration: number;
-  /** Overall source bitrate in kbit/s; 0 when unknown. */
-  sourceKbps: number;
-  /** The source's sound tracks and subtitles; absent when the probe did not list them. */
-  tracks?: SourceTracks;
+  /** What the run makes, planned from the file's probe and the resolved settings (planOutput). */
+  plan: OutputPlan;
 }
 
 /** Codec keys encoded as 4:2:0, the form every player takes. */
@@ -77,31 +64,24 @@ const AUDIO_CONTAINER_EXTRAS: Readonly<Record<string, readonly string[]>> = {
   mxf: ["-ar", "48000"],
 };
 
-export function buildArgs(request: RunRequest): string[] {
-  const { plan, duration, encoders } = request;
-  const source = { duration, kbps: request.sourceKbps, tracks: request.tracks };
-  const output = planOutput({ from: request.from, to: request.to, settings: plan, encoders, source });
-  const { seconds } = output;
-  const timed = kindOf(request.from) !== "image";
-  const seek = timed && plan.trimStart > 0 ? ["-ss", decimal(plan.trimStart)] : [];
-  const cutsEnd = timed && plan.trimEnd > 0 && duration > 0 && seconds < duration - plan.trimStart;
+const TAG_ARGS: Readonly<Record<KeptTags, readonly string[]>> = {
+  none: ["-map_metadata", "-1"],
+  usual: [],
+  all: ["-map_metadata", "0"],
+};
+
+export function buildArgs({ input, output, plan }: RunRequest): string[] {
   return [
     ...ALWAYS,
-    ...seek,
-    ...literalNameArgs(request.input),
+    ...(plan.start > 0 ? ["-ss", decimal(plan.start)] : []),
+    ...literalNameArgs(input),
     "-i",
-    request.input,
-    ...(cutsEnd ? ["-t", decimal(seconds)] : []),
-    ...formArgs(output),
-    ...metadataArgs(plan, timed),
-    request.output,
+    input,
+    ...(plan.cut ? ["-t", decimal(plan.seconds)] : []),
+    ...formArgs(plan),
+    ...TAG_ARGS[plan.tags],
+    output,
   ];
-}
-
-// The engine copies a source's tags but drops its creation time unless told to keep them all.
-function metadataArgs({ keepMetadata, keepDates }: ResolvedSettings, timed: boolean): string[] {
-  if (!keepMetadata) return ["-map_metadata", "-1"];
-  return timed && keepDates ? ["-map_metadata", "0"] : [];
 }
 
 function formArgs(output: OutputPlan): string[] {

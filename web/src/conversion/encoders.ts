@@ -1,5 +1,6 @@
 // Finds which hardware video encoders work on this computer by encoding a short test pattern
 // with each candidate. Runs once per program start; the pair it finds lives in memory only.
+import type { Platform } from "../platform";
 import type { EngineHost } from "./engine-host";
 import { runEngine } from "./run";
 
@@ -8,8 +9,6 @@ export interface HardwareEncoders {
   h264: string | null;
   hevc: string | null;
 }
-
-export type Platform = "macos" | "windows" | "linux";
 
 export const noEncoders: HardwareEncoders = Object.freeze({ h264: null, hevc: null });
 

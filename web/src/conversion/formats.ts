@@ -209,7 +209,13 @@ export const FORMAT_GROUPS: Readonly<Record<Kind, readonly FormatGroup[]>> = {
 
 // Kinds in the order the kind test looks at them; gif and apng are settled before.
 const KIND_TEST_ORDER: readonly Kind[] = ["image", "audio", "video"];
+
+/** The formats written as a silent looping animation. */
 const ANIMATIONS: readonly string[] = ["gif", "apng"];
+
+export function isAnimation(ext: string): boolean {
+  return ANIMATIONS.includes(ext);
+}
 
 /** The lower-cased text after the last "."; empty when there is none or it holds a separator. */
 export function extensionOf(path: string): string {
@@ -242,7 +248,7 @@ export function folderNameOf(dir: string): string {
 
 /** The kind of media an extension (as found, aliases included) holds, or null when not accepted. */
 export function kindOf(ext: string): Kind | null {
-  if (ANIMATIONS.includes(ext)) return "video";
+  if (isAnimation(ext)) return "video";
   return (
     KIND_TEST_ORDER.find((kind) => WRITABLE[kind].includes(ext) || READ_ONLY[kind].includes(ext)) ??
     null

@@ -11,3 +11,11 @@ const REFUSED = /[\\/:*?"<>|]/g;
 export function cleanNameEnding(text: string): string {
   return text.replace(REFUSED, "").slice(0, NAME_ENDING_LIMIT);
 }
+
+// The output's base name: the file name without its last extension, then the name ending. The
+// ending is cleaned here, where every name is built, so that one holding a folder separator
+// cannot put an output outside its folder.
+export function outputBase(name: string, suffix: string): string {
+  const dot = name.lastIndexOf(".");
+  return (dot < 0 ? name : name.slice(0, dot)) + cleanNameEnding(suffix);
+}

@@ -4,7 +4,7 @@
 // same run. Pure.
 import { audioKbpsFor, sentAudioKbps, videoKbpsFor } from "./bitrates";
 import type { HardwareEncoders } from "./encoders";
-import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, kindOf } from "./formats";
+import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, isAnimation, kindOf } from "./formats";
 import { isLossless, losslessKbps } from "./lossless-sound";
 import { takesImageQuality } from "./quality-scales";
 import type { ResolvedSettings, SoundMode, VideoSettings } from "./settings";
@@ -29,6 +29,9 @@ export interface PlanRequest {
   /** Null while the source has not been probed. */
   source: SourceMedia | null;
 }
+
+/** A plan request for a file whose probe has answered. */
+export type ProbedRequest = PlanRequest & { source: SourceMedia };
 
 export interface EncodedSound {
   mode: "encode";
@@ -64,11 +67,19 @@ export interface EncodedVideo {
   fps: number;
 }
 
+/** Which of the source's tags the output keeps: none, the engine's usual ones, or all of them. */
+export type KeptTags = "none" | "usual" | "all";
+
 interface Shared {
   /** The target extension in its canonical form. */
   target: string;
   /** Seconds of the source that are converted; 0 when unknown. */
   seconds: number;
+  /** Where the run starts in the source, in seconds; 0 from its start, and always for an image. */
+  start: number;
+  /** Whether the run stops before the source ends, after `seconds`. */
+  cut: boolean;
+  tags: KeptTags;
   /** Bytes the output may take at most, when a size target applies to it. */
   goal: number | null;
 }
@@ -113,7 +124,7 @@ const ICO_SIDE = 256;
 
 // An animation without a chosen frame rate or height gets these.
 export const ANIMATION_FPS = 12;
-const ANIMATION_HEIGHT = 480;
+export const ANIMATION_HEIGHT = 480;
 
 const SOFTWARE_ENCODERS: Readonly<Record<string, string>> = {
   h264: "libx264",
@@ -130,8 +141,7 @@ export function planOutput(request: PlanRequest): OutputPlan {
   const { settings, source } = request;
   const target = canonicalExt(request.to);
   const timed = kindOf(request.from) !== "image";
-  const seconds = source ? keptSeconds(source.duration, settings.trimStart, settings.trimEnd) : 0;
-  const shared: Shared = { target, seconds, goal: null };
+  const shared = sharedPlan(target, settings, timed, source);
   if (timed && WRITABLE.audio.includes(target)) return soundOutput(request, shared);
   if (WRITABLE.image.includes(target)) {
     const { maxSide, quality } = settings.image;
@@ -142,7 +152,7 @@ export function planOutput(request: PlanRequest): OutputPlan {
       quality: takesImageQuality(target) ? quality : null,
     };
   }
-  if (target === "gif" || target === "apng") {
+  if (isAnimation(target)) {
     const { fps, height } = settings.video;
     return {
       ...shared,
@@ -152,6 +162,27 @@ export function planOutput(request: PlanRequest): OutputPlan {
     };
   }
   return videoOutput(request, shared, timed);
+}
+
+// A trim end at or beyond the source's end cuts nothing, and one of a source of unknown length is
+// not passed at all. The engine copies a source's tags but drops its creation time unless told
+// to keep them all.
+function sharedPlan(
+  target: string,
+  { trimStart, trimEnd, keepMetadata, keepDates }: ResolvedSettings,
+  timed: boolean,
+  source: SourceMedia | null,
+): Shared {
+  const duration = source?.duration ?? 0;
+  const seconds = source ? keptSeconds(duration, trimStart, trimEnd) : 0;
+  return {
+    target,
+    seconds,
+    start: timed ? trimStart : 0,
+    cut: timed && trimEnd > 0 && duration > 0 && seconds < duration - trimStart,
+    tags: !keepMetadata ? "none" : timed && keepDates ? "all" : "usual",
+    goal: null,
+  };
 }
 
 /** Seconds of the source that are converted. */

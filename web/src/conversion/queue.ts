@@ -1,35 +1,21 @@
 // The file list and its conversion run. All state lives in one store; every change to an item
 // is applied by id to the latest list, so updates for an item removed meanwhile are dropped.
+import { errorText } from "../error-text";
 import type { EngineHost } from "./engine-host";
-import { buildArgs, type RunRequest } from "./args";
+import { buildArgs } from "./args";
 import type { HardwareEncoders } from "./encoders";
 import { folderOf } from "./formats";
+import { outputBase } from "./name-ending";
+import { planOutput, type OutputPlan, type ProbedRequest } from "./output-plan";
 import { itemsFor, pendingItems, type Progress, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
 import type { Reporting } from "./reporting";
-import {
-  cancelJob,
-  convertFile,
-  discardOutput,
-  errorText,
-  keepFileDate,
-  probeFile,
-  reserveOutput,
-} from "./run";
-import {
-  modeLabel,
-  planFormats,
-  resolvePlan,
-  targetFor,
-  type ConversionSettings,
-  type ResolvedSettings,
-} from "./settings";
-import { keptSeconds, planOutput } from "./output-plan";
+import { cancelJob, convertFile, discardOutput, keepFileDate, probeFile, reserveOutput } from "./run";
+import { planFormats, targetFor, type ResolvedSettings } from "./settings";
 import { createProbeLine } from "./probe-line";
-import { findSameLook } from "./same-look";
-import { lowerPlan } from "./size-goal";
+import { comparesLooks, findSameLook, withLook, type LookPlan } from "./same-look";
+import { keepUnderGoal, type Retry } from "./size-goal";
 import { createStore, type Store } from "./store";
-import { outputBase } from "./summary";
 
 export interface RunPosition {
   // 1-based: the items finished so far in this run, plus the one under way.
@@ -55,7 +41,10 @@ export interface QueueState {
 
 // What a run works with, fixed when Convert is pressed.
 export interface RunSetup {
-  settings: ConversionSettings;
+  // The settings as resolved for the window; every file's plans are made from them.
+  plan: ResolvedSettings;
+  // The settings' mode, as usage events name it (modeLabel).
+  mode: string;
   encoders: HardwareEncoders;
   // How many sound and picture items may convert side by side. Videos convert one at a time,
   // since one video encode already keeps every core busy.
@@ -85,25 +74,11 @@ export interface Queue {
 }
 
 type Ended =
-  | { outcome: "done"; output: string }
+  | { outcome: "done"; output: string; request: ProbedRequest; plan: OutputPlan }
   | { outcome: "cancelled"; output: string | null }
   | { outcome: "failed"; message: string; output: string | null };
 
-interface Run {
-  plan: ResolvedSettings;
-  encoders: HardwareEncoders;
-  mode: string;
-}
-
-// An output that an encode wrote, with its size and the plan it was encoded under.
-interface Written {
-  output: string;
-  size: number;
-  plan: ResolvedSettings;
-}
-
-// Encodes after the first when a size target was missed.
-const MORE_TRIES = 2;
+type Run = Omit<RunSetup, "parallel">;
 
 const emptyState: QueueState = {
   items: [],
@@ -185,13 +160,11 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
 
   // Items start in list order. A video starts once nothing else runs and runs alone; sound and
   // picture items start while fewer than `parallel` items run. Nothing starts while paused.
-  async function startQueue({ settings, encoders, parallel = 1 }: RunSetup): Promise<void> {
-    const plan = resolvePlan(settings);
-    const formats = planFormats(plan);
+  async function startQueue({ parallel = 1, ...run }: RunSetup): Promise<void> {
+    const formats = planFormats(run.plan);
     const state = store.get();
     const list = pendingItems(state.items, formats).map((item) => item.id);
     if (state.converting || list.length === 0) return;
-    const run = { plan, encoders, mode: modeLabel(settings) };
     const total = list.length;
     let finished = 0;
     const running = new Map<Promise<void>, boolean>();
@@ -257,7 +230,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     store.update((state) => ({ ...state, current: [...state.current, id] }));
     changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({ ...rest, state: "running" }));
     try {
-      await finishItem(item, target, run, await attempt(item, target, run.plan, run));
+      await finishItem(item, target, run, await encodeFirst(item, target, run));
     } finally {
       store.update((state) => {
         const progress = new Map(state.progress);
@@ -272,8 +245,9 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     const detail = detailText(item.from, target, run.mode);
     switch (ended.outcome) {
       case "done": {
-        const { size } = await probeFile(host, ended.output);
-        const kept = await keepUnderGoal(item, target, run, { output: ended.output, size, plan: run.plan });
+        const { output, request, plan } = ended;
+        const { size } = await probeFile(host, output);
+        const kept = await keepUnderGoal({ output, size, request, plan }, retryOf(item));
         if (run.plan.keepDates) await keepFileDate(host, item.path, kept.output);
         changeItem(id, (current) => ({
           ...current,
@@ -301,94 +275,62 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     }
   }
 
-  // When a size target is in effect and the output came out above it, encodes again with every
-  // target lowered in proportion to the overshoot, at most twice. Each try writes a name of its
-  // own, so the file already made is never lost (a stop or a failure of a try keeps it); of the
-  // files made, the smallest stays. A plan that no longer lowers anything (the bitrates are at
-  // their floor) ends the tries.
-  async function keepUnderGoal(
-    item: QueueItem,
-    target: string,
-    run: Run,
-    first: Written,
-  ): Promise<Written & { over: boolean }> {
-    const probe = find(item.id)?.probe;
-    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0, tracks: probe?.tracks };
-    const { encoders, plan: settings } = run;
-    const { goal } = planOutput({ from: item.from, to: target, settings, encoders, source });
-    if (goal === null || first.size <= goal) return { ...first, over: false };
-    let best = first;
-    let last = first;
-    for (let tries = 0; tries < MORE_TRIES && last.size > goal && !store.get().stopping; tries += 1) {
-      const plan = lowerPlan(last.plan, goal, last.size);
-      if (sameArgs(item, target, plan, last.plan, run)) break;
-      setPercent(item.id, 0);
-      const ended = await attempt(item, target, plan, run);
-      if (ended.outcome !== "done") {
-        if (ended.output !== null) discardOutput(host, ended.output);
-        break;
-      }
-      const { size } = await probeFile(host, ended.output);
-      last = { output: ended.output, size, plan };
-      const [kept, dropped] = size < best.size ? [last, best] : [best, last];
-      discardOutput(host, dropped.output);
-      best = kept;
+  // The encodes after the first, when its output came out above a size goal.
+  function retryOf(item: QueueItem): Retry {
+    return {
+      encode: async (request, plan) => {
+        setPercent(item.id, 0);
+        const ended = await encode(item, request, plan);
+        if (ended.outcome !== "done") {
+          if (ended.output !== null) discardOutput(host, ended.output);
+          return null;
+        }
+        const { size } = await probeFile(host, ended.output);
+        return { output: ended.output, size, request: ended.request, plan: ended.plan };
+      },
+      discard: (output) => discardOutput(host, output),
+      stopping: () => store.get().stopping,
+    };
+  }
+
+  // The first encode plans the file from its probe; a probe still waiting or running is the one
+  // the run waits for, not the probes of the rest.
+  async function encodeFirst(item: QueueItem, target: string, { plan, encoders }: Run): Promise<Ended> {
+    try {
+      const probe =
+        find(item.id)?.probe ?? (await probes.first(item.id)) ?? (await probeFile(host, item.path));
+      const source = { duration: probe.duration, kbps: probe.kbps, tracks: probe.tracks };
+      const request = { from: item.from, to: target, settings: plan, encoders, source };
+      return encode(item, request, planOutput(request));
+    } catch (error) {
+      return { outcome: "failed", message: errorText(error), output: null };
     }
-    return { ...best, over: best.size > goal };
   }
 
-  function sameArgs(item: QueueItem, target: string, a: ResolvedSettings, b: ResolvedSettings, run: Run): boolean {
-    const probe = find(item.id)?.probe;
-    const request = (plan: ResolvedSettings) =>
-      buildArgs({
-        input: item.path,
-        output: "",
-        from: item.from,
-        to: target,
-        plan,
-        encoders: run.encoders,
-        duration: probe?.duration ?? 0,
-        sourceKbps: probe?.kbps ?? 0,
-        tracks: probe?.tracks,
-      }).join("\n");
-    return request(a) === request(b);
-  }
-
-  // Reserves the output, builds the arguments and runs the engine. Every failure on the way
-  // (the reservation, the run call, the engine's exit) ends as a failure carrying its text.
-  async function attempt(item: QueueItem, target: string, plan: ResolvedSettings, run: Run): Promise<Ended> {
+  // Settles the plan's quality when it compresses by look, reserves the output, builds the
+  // arguments and runs the engine. Every failure on the way (the reservation, the run call, the
+  // engine's exit) ends as a failure carrying its text.
+  async function encode(item: QueueItem, request: ProbedRequest, planned: OutputPlan): Promise<Ended> {
     const { id } = item;
     let output: string | null = null;
     try {
-      // A probe still waiting or running is the one the run waits for, not the probes of the rest.
-      const probe = find(id)?.probe ?? (await probes.first(id)) ?? (await probeFile(host, item.path));
-      const request = {
-        input: item.path,
-        from: item.from,
-        to: target,
-        plan,
-        encoders: run.encoders,
-        duration: probe.duration,
-        sourceKbps: probe.kbps,
-        tracks: probe.tracks,
-      };
-      const looked = comparesLooks(request) ? await sameLookPlan(id, request) : plan;
-      if (looked === null) return { outcome: "cancelled", output };
-      const dir = plan.outDir ?? folderOf(item.path);
-      output = await reserveOutput(host, dir, outputBase(item.name, plan.suffix), target);
-      const args = buildArgs({ ...request, output, plan: looked });
-      const seconds = keptSeconds(probe.duration, plan.trimStart, plan.trimEnd);
+      const plan = comparesLooks(planned) ? await lookedPlan(item, request, planned) : planned;
+      if (plan === null) return { outcome: "cancelled", output };
+      const { settings } = request;
+      const dir = settings.outDir ?? folderOf(item.path);
+      output = await reserveOutput(host, dir, outputBase(item.name, settings.suffix), request.to);
+      const args = buildArgs({ input: item.path, output, plan });
       // A stop during the preparation finds no process to cancel; it is honoured here instead,
       // so no engine starts for this item. A pause then holds the engine back until resumed.
       while (store.get().paused && !store.get().stopping) await nextChange();
       if (store.get().stopping) return { outcome: "cancelled", output };
-      const result = await convertFile(host, id, args, seconds, (pct) => {
+      const result = await convertFile(host, id, args, plan.seconds, (pct) => {
         // A pause that reached the host before the engine was registered missed it; the engine's
         // first progress line tells that it runs, and the pause is sent again.
         if (store.get().paused && pct < 100) host.pauseFfmpeg(id).catch(() => undefined);
         setPercent(id, pct);
       });
-      return { ...result, output };
+      return result.outcome === "done" ? { outcome: "done", output, request, plan } : { ...result, output };
     } catch (error) {
       return { outcome: "failed", message: errorText(error), output };
     }
@@ -396,21 +338,20 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
 
   // A plan that compresses by look gets the quality its samples found. Null when the run was
   // stopped during the search.
-  async function sameLookPlan(id: string, request: Omit<RunRequest, "output">): Promise<ResolvedSettings | null> {
-    const { plan } = request;
+  async function lookedPlan(
+    item: QueueItem,
+    request: ProbedRequest,
+    plan: LookPlan,
+  ): Promise<OutputPlan | null> {
+    const { id } = item;
     const proceed = async () => {
       while (store.get().paused && !store.get().stopping) await nextChange();
       return !store.get().stopping;
     };
-    const look = await findSameLook({ host, job: id, request, proceed });
+    const look = await findSameLook({ host, job: id, input: item.path, request, proceed });
     if (look === null) return null;
     changeItem(id, (current) => ({ ...current, look }));
-    return { ...plan, sameLook: false, video: { ...plan.video, crf: look.crf } };
-  }
-
-  function comparesLooks({ from, to, plan, encoders, duration, sourceKbps }: Omit<RunRequest, "output">): boolean {
-    const output = planOutput({ from, to, settings: plan, encoders, source: { duration, kbps: sourceKbps } });
-    return output.form === "video" && !output.video.copy && output.video.rate.by === "look";
+    return withLook(plan, look);
   }
 
   return {

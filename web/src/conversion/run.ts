@@ -1,5 +1,6 @@
 // The front end's layer over engine runs: one line listener per job, the media probe, the
 // progress parser and the conversion call. Every process goes through the host it is given.
+import { errorText } from "../error-text";
 import { isRecord, parseRecord } from "../json-record";
 import type { EngineHost, RunResult } from "./engine-host";
 import { literalNameArgs } from "./literal-name";
@@ -172,10 +173,6 @@ export async function convertFile(
 function failureMessage(result: RunResult): string {
   const lines = result.stderr_tail.split("\n").filter((line) => line.trim() !== "");
   return lines.at(-1) ?? `ffmpeg exited with code ${result.code}`;
-}
-
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 // Cancelling is not awaited: the cancelled run reports itself through its own result. A refused

@@ -2,9 +2,16 @@
 // encoded at several quality numbers and each is measured against the source with the engine's
 // SSIM filter. The highest quality number (the smallest file) whose worst sample still scores at
 // or above the threshold is the one the whole file is encoded with.
-import { buildArgs, type RunRequest } from "./args";
+import { buildArgs } from "./args";
 import type { EngineHost } from "./engine-host";
 import { decimal } from "./numbers";
+import {
+  planOutput,
+  type EncodedVideo,
+  type OutputPlan,
+  type ProbedRequest,
+  type VideoOutput,
+} from "./output-plan";
 import { discardOutput, runEngine } from "./run";
 import type { ResolvedSettings } from "./settings";
 import { BYTES_PER_KBIT } from "./size-model";
@@ -31,20 +38,38 @@ export type LookOutcome =
   // fallback quality of the plan.
   | { found: false; crf: number };
 
-/** What the search works on: the whole file's run request, and how to ask whether to go on. */
+/**
+ * What the search works on: the source, what the whole file's plan was made from, and how to ask
+ * whether to go on.
+ */
 export interface LookSearch {
   host: EngineHost;
   job: string;
-  request: Omit<RunRequest, "output">;
+  input: string;
+  request: ProbedRequest;
   /** Resolves false when the run is being stopped; waits while it is paused. */
   proceed(): Promise<boolean>;
+}
+
+/** The plan of a video that is encoded, not copied. */
+export type LookPlan = VideoOutput & { video: EncodedVideo };
+
+/** Whether a plan waits for the search to decide its quality. */
+export function comparesLooks(plan: OutputPlan): plan is LookPlan {
+  return plan.form === "video" && !plan.video.copy && plan.video.rate.by === "look";
+}
+
+/** The plan encoded at the quality the search decided. */
+export function withLook(plan: LookPlan, look: LookOutcome): LookPlan {
+  return { ...plan, video: { ...plan.video, rate: { by: "quality", crf: look.crf } } };
 }
 
 /** The quality found, or null when the run was stopped during the search. */
 export async function findSameLook(search: LookSearch): Promise<LookOutcome | null> {
   const { request } = search;
-  const fallback = request.plan.video.crf;
-  const samples = sampleStarts(request.duration).map((start) => ({ start, score: 1 }));
+  const fallback = request.settings.video.crf;
+  const { duration, kbps } = request.source;
+  const samples = sampleStarts(duration).map((start) => ({ start, score: 1 }));
   let low = 0;
   let high = QUALITIES.length - 1;
   let best: { crf: number; score: number; bytes: number } | null = null;
@@ -60,7 +85,7 @@ export async function findSameLook(search: LookSearch): Promise<LookOutcome | nu
       high = middle - 1;
     }
   }
-  const sourceBytes = request.sourceKbps * BYTES_PER_KBIT * samples.length * sampleLength(request.duration);
+  const sourceBytes = kbps * BYTES_PER_KBIT * samples.length * sampleLength(duration);
   if (best === null || (sourceBytes > 0 && best.bytes >= sourceBytes)) return { found: false, crf: fallback };
   return { found: true, crf: best.crf, score: best.score };
 }
@@ -110,17 +135,21 @@ async function encodeSample(
   crf: number,
   start: number,
 ): Promise<{ score: number; bytes: number } | null> {
-  const { host, job, request } = search;
-  const length = sampleLength(request.duration);
+  const { host, job, input, request } = search;
+  const length = sampleLength(request.source.duration);
   const output = await host.samplePath(request.to);
   try {
     if (!(await search.proceed())) return null;
-    const plan = samplePlan(request.plan, crf, start, length);
-    const args = buildArgs({ ...request, output, plan, tracks: noTracks });
-    const encoded = await runEngine(host, "ffmpeg", args, undefined, job);
+    const plan = planOutput({
+      ...request,
+      settings: sampleSettings(request.settings, crf, start, length),
+      source: { ...request.source, tracks: noTracks },
+    });
+    const encoded = await runEngine(host, "ffmpeg", buildArgs({ input, output, plan }), undefined, job);
     if (encoded.cancelled || !(await search.proceed())) return null;
     if (encoded.code !== 0) throw new Error(lastLine(encoded.stderr_tail));
-    const compared = await runEngine(host, "ffmpeg", compareArgs(request.input, output, start, length), undefined, job);
+    const comparing = compareArgs(input, output, start, length);
+    const compared = await runEngine(host, "ffmpeg", comparing, undefined, job);
     if (compared.cancelled) return null;
     const score = ssimOf(compared.stderr_tail);
     if (compared.code !== 0 || score === null) throw new Error(lastLine(compared.stderr_tail));
@@ -131,14 +160,19 @@ async function encodeSample(
 }
 
 // The sample is encoded exactly as the whole file would be, for its few seconds and without sound.
-function samplePlan(plan: ResolvedSettings, crf: number, start: number, length: number): ResolvedSettings {
+function sampleSettings(
+  settings: ResolvedSettings,
+  crf: number,
+  start: number,
+  length: number,
+): ResolvedSettings {
   return {
-    ...plan,
+    ...settings,
     sameLook: false,
     keepMetadata: false,
     trimStart: start,
     trimEnd: start + length,
-    video: { ...plan.video, rate: "quality", crf, audio: "none" },
+    video: { ...settings.video, rate: "quality", crf, audio: "none" },
   };
 }
 

@@ -177,13 +177,17 @@ export function codecChoices(videoFormat: string): readonly VideoCodec[] {
   return CODEC_CHOICES[videoFormat] ?? OTHER_CODEC_CHOICES;
 }
 
+/** The video codec in effect: the stored one when the format allows it, else automatic. */
+export function codecInEffect(video: VideoSettings): VideoCodec {
+  return codecChoices(video.format).includes(video.codec) ? video.codec : "auto";
+}
+
 export function resolvePlan(settings: ConversionSettings): ResolvedSettings {
   return settings.mode === "advanced" ? advancedPlan(settings) : simplePlan(settings);
 }
 
 function advancedPlan(settings: ConversionSettings): ResolvedSettings {
   const { trimStart, trimEnd, hardware, keepMetadata, keepDates, outDir, suffix, video } = settings;
-  const allowed = codecChoices(video.format).includes(video.codec);
   return {
     trimStart,
     trimEnd,
@@ -192,7 +196,7 @@ function advancedPlan(settings: ConversionSettings): ResolvedSettings {
     keepDates,
     outDir,
     suffix,
-    video: { ...video, codec: allowed ? video.codec : "auto" },
+    video: { ...video, codec: codecInEffect(video) },
     sameLook: false,
     audio: { ...settings.audio },
     image: { ...settings.image },

@@ -2,7 +2,7 @@
 // the same output plan as the argument builder, so the summary tells the truth about the run.
 import { mark, t } from "../i18n/translate";
 import { encoderLabel, noEncoders, type HardwareEncoders } from "./encoders";
-import { cleanNameEnding } from "./name-ending";
+import { outputBase } from "./name-ending";
 import { CODEC_LABELS, WRITABLE, canonicalExt, folderNameOf, kindOf, type Kind } from "./formats";
 import {
   planOutput,
@@ -316,12 +316,4 @@ function dimensions(width: number, height: number): string {
 
 function joined(parts: string[]): string {
   return parts.filter((part) => part !== "").join(", ");
-}
-
-// The output's base name: the file name without its last extension, then the name ending. The
-// ending is cleaned here, where every name is built, so that one holding a folder separator
-// cannot put an output outside its folder.
-export function outputBase(name: string, suffix: string): string {
-  const dot = name.lastIndexOf(".");
-  return (dot < 0 ? name : name.slice(0, dot)) + cleanNameEnding(suffix);
 }

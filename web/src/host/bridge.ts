@@ -1,4 +1,6 @@
 // The only module that touches the global the host shell injects into the page.
+import type { AnswerOf, ArgsOf, CommandName, NoArgs } from "./commands";
+
 interface Bridge {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
@@ -16,8 +18,13 @@ function bridge(): Bridge {
   return found;
 }
 
-export function invoke<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return bridge().invoke(name, args) as Promise<T>;
+// A command that takes no arguments is called with none.
+type ArgsParam<K extends CommandName> = ArgsOf<K> extends NoArgs ? [] : [args: ArgsOf<K>];
+
+/** Calls a host command or shell service; rejects with the host's error text. */
+export function invoke<K extends CommandName>(name: K, ...args: ArgsParam<K>): Promise<AnswerOf<K>> {
+  const [named = {}] = args;
+  return bridge().invoke(name, named) as Promise<AnswerOf<K>>;
 }
 
 export function listen<T>(event: string, handler: (payload: T) => void): () => void {

@@ -3,12 +3,12 @@ import { invoke, listen } from "./bridge";
 import type { EngineStatus, InstallProgress } from "../conversion/engine-host";
 
 export function ffmpegStatus(): Promise<EngineStatus> {
-  return invoke<EngineStatus>("ffmpeg_status");
+  return invoke("ffmpeg_status");
 }
 
 /** The newest engine version the service offers. */
 export function ffmpegLatest(): Promise<string> {
-  return invoke<string>("ffmpeg_latest");
+  return invoke("ffmpeg_latest");
 }
 
 /**
@@ -20,7 +20,7 @@ export async function installFfmpeg(onProgress: (progress: InstallProgress) => v
     onProgress({ received, total, step }),
   );
   try {
-    return await invoke<string>("install_ffmpeg");
+    return await invoke("install_ffmpeg");
   } finally {
     unlisten();
   }

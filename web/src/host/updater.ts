@@ -1,20 +1,7 @@
 // The application updater and the restart after an update: the shell's `updater.*` and
 // `process.restart` services.
 import { invoke, listen } from "./bridge";
-
-/** What a check answers when the service offers a newer version. */
-export interface UpdateRecord {
-  /** The pending update, kept by the host until the program ends. */
-  handle: number;
-  current_version: string;
-  version: string;
-  /** Publication date and time (RFC 3339), or null when the release names none. */
-  date: string | null;
-  /** Release notes with their line breaks; empty when there are none. */
-  notes: string;
-  /** The whole release manifest as the service sent it. */
-  manifest: unknown;
-}
+import type { UpdateRecord } from "./commands";
 
 /**
  * A download's progress, in this order: one `start` with the announced size in bytes (null when
@@ -30,7 +17,7 @@ type ProgressEvent = UpdateProgress & { handle: number };
 
 /** Asks the service for a newer version: the update record, or null when there is none. */
 export function checkForUpdate(): Promise<UpdateRecord | null> {
-  return invoke<UpdateRecord | null>("updater.check");
+  return invoke("updater.check");
 }
 
 /**
@@ -46,7 +33,7 @@ export async function downloadAndInstall(
     if (handle === update.handle) onProgress(progress);
   });
   try {
-    await invoke<null>("updater.download_and_install", { handle: update.handle });
+    await invoke("updater.download_and_install", { handle: update.handle });
   } finally {
     unlisten();
   }
@@ -54,5 +41,5 @@ export async function downloadAndInstall(
 
 /** Ends the program and starts it again: after an update, the new version. */
 export async function restartApp(): Promise<void> {
-  await invoke<null>("process.restart");
+  await invoke("process.restart");
 }

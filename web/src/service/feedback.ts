@@ -1,6 +1,6 @@
 // Feedback to the maker: the request body, and what each answer of the service means.
-import { errorText } from "../conversion/run";
-import type { ApiAnswer, ServicePath } from "../host/service";
+import { errorText } from "../error-text";
+import type { ApiAnswer, ServicePath } from "../host/commands";
 import { mark, t } from "../i18n/translate";
 
 export type FeedbackType = "suggestion" | "bug_report";

@@ -2,7 +2,7 @@
 // are written for the maker, so they are never translated, whatever language the window speaks.
 import { engineLine, type EngineFacts } from "../app/engine-line";
 import type { HardwareEncoders } from "../conversion/encoders";
-import type { Platform } from "../conversion/encoders";
+import type { Platform } from "../platform";
 
 export interface DetailsSource extends EngineFacts {
   appVersion: string;

@@ -1,6 +1,6 @@
 // Anonymous usage events. Nothing about them is ever shown to the user: a failure only means the
 // event was not counted.
-import type { Platform } from "../conversion/encoders";
+import type { Platform } from "../platform";
 import type { TextStore } from "../text-store";
 import type { Post } from "./feedback";
 

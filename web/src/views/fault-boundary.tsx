@@ -3,7 +3,7 @@
 // of leaving it white. The window's state lives outside the views, so the file list, the settings
 // and a run under way outlast the fault; Try again draws them anew.
 import { Component, createRef, type ComponentChildren } from "preact";
-import { errorText } from "../conversion/run";
+import { errorText } from "../error-text";
 import { t } from "../i18n/translate";
 import { Icon } from "../look/icons";
 

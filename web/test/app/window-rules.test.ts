@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { changeBetween } from "../../src/app/item-feed";
 import { keyAction } from "../../src/app/keys";
-import { openShortcut, platformOf, withShortcut } from "../../src/app/platform";
+import { openShortcut, platformOf, withShortcut } from "../../src/platform";
 import { runText, toolbarState, windowTitle } from "../../src/app/run-texts";
 import {
   neighbour,

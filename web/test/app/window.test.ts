@@ -150,11 +150,16 @@ describe("the list", () => {
     expect(backspace(field).defaultPrevented).toBe(false);
     expect(states(win)).toEqual(["a.mov:ready"]);
 
-    const dialog = document.body.appendChild(document.createElement("div"));
-    dialog.setAttribute("aria-modal", "true");
-    backspace(document.body);
-    expect(states(win)).toEqual(["a.mov:ready"]);
-    dialog.remove();
+    const dialogs = [
+      { open: win.openPreferences, close: win.closePreferences },
+      { open: () => win.openFeedback("suggestion"), close: win.closeFeedback },
+    ];
+    for (const { open, close } of dialogs) {
+      open();
+      backspace(document.body);
+      expect(states(win)).toEqual(["a.mov:ready"]);
+      close();
+    }
 
     expect(backspace(document.body).defaultPrevented).toBe(true);
     expect(states(win)).toEqual([]);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildArgs, type RunRequest } from "../../src/conversion/args";
+import { argsFor, type ArgsRequest } from "./run-args";
 import { audioKbpsFor, videoKbpsFor } from "../../src/conversion/bitrates";
 import type { HardwareEncoders } from "../../src/conversion/encoders";
 import { keptSeconds, videoCodecKey, videoEncoder } from "../../src/conversion/output-plan";
@@ -33,9 +33,9 @@ function plan(patch: PlanPatch = {}): ResolvedSettings {
   };
 }
 
-function args(request: Partial<RunRequest> & PlanPatch): string[] {
+function args(request: Partial<ArgsRequest> & PlanPatch): string[] {
   const { video, audio, image, top, ...rest } = request;
-  return buildArgs({
+  return argsFor({
     input: "IN",
     output: "OUT",
     from: "mp4",

@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync, statSync, truncateSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildArgs } from "../../src/conversion/args";
+import { argsFor } from "./run-args";
 import { hostRefusal } from "./host-check";
 import { WRITABLE, type Kind } from "../../src/conversion/formats";
 import {
@@ -545,7 +545,7 @@ async function convert(source: Source, to: string, plan: ResolvedSettings, count
   const probed = sources.get(source);
   counter += 1;
   const output = join(folder, `out-${counter}.${to}`);
-  const args = buildArgs({
+  const args = argsFor({
     input: join(folder, input.file),
     output,
     from: input.ext,

@@ -4,6 +4,7 @@ import { cleanNameEnding } from "../../src/conversion/name-ending";
 import { createQueue } from "../../src/conversion/queue";
 import { loadSettings } from "../../src/conversion/stored-settings";
 import { probeJson, ScriptedHost } from "./scripted-host";
+import { runSetup } from "./run-setup";
 
 describe("cleanNameEnding", () => {
   it.each([
@@ -29,7 +30,7 @@ describe("a name ending edited by hand in the stored settings", () => {
     );
     const queue = createQueue({ host, reporting: { usageEvent: () => undefined, errorReport: () => undefined } });
     await queue.addFiles(["/media/clip.mov"]);
-    await queue.startQueue({ settings, encoders: noEncoders });
+    await queue.startQueue(runSetup(settings, noEncoders));
     expect(host.reserved).toEqual(["/out/clip....etcx.mp4"]);
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildArgs } from "../../src/conversion/args";
+import { argsFor } from "./run-args";
 import type { HardwareEncoders } from "../../src/conversion/encoders";
 import { planOutput, type OutputPlan, type SourceMedia } from "../../src/conversion/output-plan";
 import type { ProbeRecord } from "../../src/conversion/run";
@@ -142,7 +142,7 @@ function both(from: string, to: string, patch: Patch, probe: ProbeRecord) {
     audio: { format: to, ...patch.audio },
     image: { format: to, ...patch.image },
   });
-  const args = buildArgs({
+  const args = argsFor({
     input: "IN",
     output: "OUT",
     from,

@@ -21,6 +21,7 @@ import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeClip, makePicture, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
+import { runSetup } from "./run-setup";
 
 const folders: string[] = [];
 const cleanups: (() => void)[] = [];
@@ -37,7 +38,7 @@ function folder(): string {
 }
 
 function start(queue: Queue, settings: ConversionSettings = DEFAULT_SETTINGS): Promise<void> {
-  return queue.startQueue({ settings, encoders: noEncoders });
+  return queue.startQueue(runSetup(settings, noEncoders));
 }
 
 function itemByName(queue: Queue, name: string) {

@@ -11,6 +11,7 @@ import { DEFAULT_SETTINGS } from "../../src/conversion/settings";
 import { makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 import { silentReporting } from "./silent-reporting";
+import { runSetup } from "./run-setup";
 
 const folders: string[] = [];
 
@@ -115,7 +116,7 @@ describe("probing added files with the real engine", () => {
     const queue = createQueue({ host, reporting: silentReporting, cores: () => 1 });
     const adding = queue.addFiles(paths);
     await started(host, [paths[0]]);
-    const run = queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: noEncoders });
+    const run = queue.startQueue(runSetup(DEFAULT_SETTINGS, noEncoders));
 
     answer(paths[0], tone);
     await reach(queue, ({ items }) => items[0].state === "done");

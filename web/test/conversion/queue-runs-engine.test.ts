@@ -9,6 +9,7 @@ import { silentReporting } from "./silent-reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { makeGrainyClip, makePicture, makeTone, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
+import { runSetup } from "./run-setup";
 
 const folders: string[] = [];
 afterEach(() => {
@@ -37,7 +38,7 @@ describe("size targets with the real engine", () => {
     await queue.addFiles([join(dir, "grain.mov")]);
     const settings = advanced({ video: { ...DEFAULT_SETTINGS.video, format: "webm", rate: "size", targetMb: 0.25 } });
 
-    await queue.startQueue({ settings, encoders: noEncoders });
+    await queue.startQueue(runSetup(settings, noEncoders));
 
     const [item] = queue.store.get().items;
     expect(item.state).toBe("done");
@@ -56,7 +57,7 @@ describe("size targets with the real engine", () => {
     await queue.addFiles([join(dir, "tone.wav")]);
     const settings = advanced({ audio: { format: "mp3", kbps: 192, targetMb: 0.01 } });
 
-    await queue.startQueue({ settings, encoders: noEncoders });
+    await queue.startQueue(runSetup(settings, noEncoders));
 
     const [item] = queue.store.get().items;
     expect(item).toMatchObject({ state: "done", overTarget: true, output: join(dir, "tone.mp3") });
@@ -82,7 +83,7 @@ describe("items side by side with the real engine", () => {
     let most = 0;
     queue.store.subscribe(({ current }) => (most = Math.max(most, current.length)));
 
-    await queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: noEncoders, parallel: 4 });
+    await queue.startQueue(runSetup(DEFAULT_SETTINGS, noEncoders, 4));
 
     expect(states(queue).every((state) => state === "done")).toBe(true);
     const outputs = queue.store.get().items.map((item) => basename(item.output!));
@@ -108,7 +109,7 @@ describe("items side by side with the real engine", () => {
       }
     });
 
-    await queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: noEncoders, parallel: 2 });
+    await queue.startQueue(runSetup(DEFAULT_SETTINGS, noEncoders, 2));
 
     expect(states(queue)).toEqual(["stopped", "stopped", "ready", "ready"]);
     expect(readdirSync(dir).sort()).toEqual([...names].sort());
@@ -136,7 +137,7 @@ describe("pause with the real engine", () => {
       }, 300);
     });
 
-    await queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: noEncoders });
+    await queue.startQueue(runSetup(DEFAULT_SETTINGS, noEncoders));
 
     expect(stateWhilePaused).toBe("T");
     const [item] = queue.store.get().items;
@@ -157,7 +158,7 @@ describe("pause with the real engine", () => {
       setTimeout(() => queue.stopQueue(), 200);
     });
 
-    await queue.startQueue({ settings: DEFAULT_SETTINGS, encoders: noEncoders });
+    await queue.startQueue(runSetup(DEFAULT_SETTINGS, noEncoders));
 
     expect(states(queue)).toEqual(["stopped"]);
     expect(readdirSync(dir)).toEqual(["long.wav"]);

@@ -6,8 +6,9 @@ import { detailText, scrubError } from "../../src/conversion/report-texts";
 import type { Reporting } from "../../src/conversion/reporting";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
 import { probeJson, ScriptedHost, type RunCall, type Script } from "./scripted-host";
+import { runSetup } from "./run-setup";
 
-const convert = { settings: DEFAULT_SETTINGS, encoders: noEncoders };
+const convert = runSetup(DEFAULT_SETTINGS);
 
 // A gate a scripted run waits at until the test opens it.
 function gate(): { wait: Promise<void>; open: () => void } {
@@ -211,7 +212,7 @@ describe("startQueue", () => {
     const { queue } = setup(host);
     await queue.addFiles(["/media/a.mov", "/media/song.wav", "/media/pic.png"]);
     const settings: ConversionSettings = { ...DEFAULT_SETTINGS, task: "compress", outDir: "/out" };
-    await queue.startQueue({ settings, encoders: { h264: "h264_nvenc", hevc: null } });
+    await queue.startQueue(runSetup(settings, { h264: "h264_nvenc", hevc: null }));
     const args = host.runs.filter((run) => run.program === "ffmpeg").map((run) => run.args);
     expect(args.map((list) => list.at(-1))).toEqual([
       "/out/a (compressed).mov",
@@ -366,7 +367,7 @@ describe("host calls that fail", () => {
     });
     const { queue, reporting } = setup(host);
     await queue.addFiles(["/media/a.mp4"]);
-    await queue.startQueue({ ...convert, settings: { ...DEFAULT_SETTINGS, outDir: "/out" } });
+    await queue.startQueue(runSetup({ ...DEFAULT_SETTINGS, outDir: "/out" }));
     expect(queue.store.get().items[0]).toMatchObject({
       state: "done",
       output: "/out/a.mp4",
@@ -589,7 +590,7 @@ describe("size targets", () => {
     const host = sizedEngine([1_300_000, 1_000_000]);
     const { queue } = setup(host);
     await queue.addFiles(["/media/clip.mov"]);
-    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    await queue.startQueue(runSetup(bySize, noEncoders));
     const [item] = queue.store.get().items;
     expect(item).toMatchObject({ state: "done", output: "/media/clip (compressed) (1).mov", outSize: 1_000_000 });
     expect(item.overTarget).toBeUndefined();
@@ -602,7 +603,7 @@ describe("size targets", () => {
     const host = sizedEngine([1_500_000, 1_200_000, 1_300_000]);
     const { queue } = setup(host);
     await queue.addFiles(["/media/clip.mov"]);
-    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    await queue.startQueue(runSetup(bySize, noEncoders));
     const [item] = queue.store.get().items;
     expect(bitrates(host)).toHaveLength(3);
     expect(item).toMatchObject({ state: "done", outSize: 1_200_000, overTarget: true, output: "/media/clip (compressed) (1).mov" });
@@ -614,7 +615,7 @@ describe("size targets", () => {
     const host = sizedEngine([900_000]);
     const { queue } = setup(host);
     await queue.addFiles(["/media/clip.mov"]);
-    await queue.startQueue({ settings: bySize, encoders: noEncoders });
+    await queue.startQueue(runSetup(bySize, noEncoders));
     expect(bitrates(host)).toHaveLength(1);
     expect(host.discarded).toEqual([]);
   });

@@ -11,6 +11,7 @@ import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/
 import { makeClip, makeFlatClip, makeStarvedClip, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 import { silentReporting } from "./silent-reporting";
+import { runSetup } from "./run-setup";
 
 const folders: string[] = [];
 const hosts: ProcessHost[] = [];
@@ -45,7 +46,7 @@ describe("same look with the real engine", () => {
     const chosen: number[] = [];
     for (const make of [makeClip, makeFlatClip]) {
       const { source, host, queue } = await compress(make);
-      await queue.startQueue({ settings: LOOK, encoders: noEncoders });
+      await queue.startQueue(runSetup(LOOK, noEncoders));
       const [item] = queue.store.get().items;
       expect(item.state).toBe("done");
       expect(item.look).toMatchObject({ found: true });
@@ -60,7 +61,7 @@ describe("same look with the real engine", () => {
 
   it("keeps the balanced quality and says so when nothing that looks the same is smaller", async () => {
     const { queue } = await compress(makeStarvedClip);
-    await queue.startQueue({ settings: LOOK, encoders: noEncoders });
+    await queue.startQueue(runSetup(LOOK, noEncoders));
     const [item] = queue.store.get().items;
     expect(item.state).toBe("done");
     expect(item.look).toEqual({ found: false, crf: 23 });
@@ -68,7 +69,7 @@ describe("same look with the real engine", () => {
 
   it("a stop during the search leaves no sample, no output and no engine running", async () => {
     const { dir, host, queue } = await compress(makeClip);
-    const run = queue.startQueue({ settings: LOOK, encoders: noEncoders });
+    const run = queue.startQueue(runSetup(LOOK, noEncoders));
     while (!host.started.some((started) => started.args.some((arg) => arg.includes("reelwise-samples-")))) {
       await new Promise((resolve) => setTimeout(resolve, 20));
     }

@@ -19,15 +19,14 @@ function search(scoreAt: (crf: number) => number, bytesAt: (crf: number) => numb
     return { result: { stdout: `total_size=${bytesAt(lastCrf)}\nprogress=end\n` } };
   });
   const request: LookSearch["request"] = {
-    input: "/media/clip.mp4",
     from: "mp4",
     to: "mp4",
-    plan: LOOK,
+    settings: LOOK,
     encoders: noEncoders,
-    duration: 60,
-    sourceKbps,
+    source: { duration: 60, kbps: sourceKbps },
   };
-  return { host, run: () => findSameLook({ host, job: "f1", request, proceed: async () => true }) };
+  const input = "/media/clip.mp4";
+  return { host, run: () => findSameLook({ host, job: "f1", input, request, proceed: async () => true }) };
 }
 
 describe("the same-look search", () => {
@@ -57,9 +56,10 @@ describe("the same-look search", () => {
       return { result: { stdout: "total_size=1000\nprogress=end\n" } };
     });
     const request: LookSearch["request"] = {
-      input: "/media/clip.mp4", from: "mp4", to: "mp4", plan: LOOK, encoders: noEncoders, duration: 60, sourceKbps: 4000,
+      from: "mp4", to: "mp4", settings: LOOK, encoders: noEncoders, source: { duration: 60, kbps: 4000 },
     };
-    expect(await findSameLook({ host, job: "f1", request, proceed: async () => true })).toEqual({ found: true, crf: 20, score: 0.99 });
+    const input = "/media/clip.mp4";
+    expect(await findSameLook({ host, job: "f1", input, request, proceed: async () => true })).toEqual({ found: true, crf: 20, score: 0.99 });
     expect(encodes).toEqual(["28@10", "28@30", "28@50", "20@50", "20@10", "20@30", "24@50", "22@50"]);
   });
 

@@ -10,6 +10,7 @@ import { summarize, type OutputSummary } from "../../src/conversion/summary";
 import { makeFilmWithTracks, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
 import { silentReporting } from "./silent-reporting";
+import { runSetup } from "./run-setup";
 
 const folders: string[] = [];
 afterEach(() => {
@@ -43,7 +44,7 @@ async function convertFilm(fields: Partial<ConversionSettings>) {
   const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
   await queue.addFiles([source]);
   const settings: ConversionSettings = { ...DEFAULT_SETTINGS, mode: "advanced", ...fields };
-  await queue.startQueue({ settings, encoders: noEncoders });
+  await queue.startQueue(runSetup(settings, noEncoders));
   const [item] = queue.store.get().items;
   expect(item.state).toBe("done");
   const summary = summarize(item, resolvePlan(settings), noEncoders) as OutputSummary;

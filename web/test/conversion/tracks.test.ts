@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildArgs } from "../../src/conversion/args";
+import { argsFor } from "./run-args";
 import { noEncoders } from "../../src/conversion/encoders";
 import type { ProbeRecord } from "../../src/conversion/run";
 import { DEFAULT_SETTINGS, resolvePlan, type ResolvedSettings } from "../../src/conversion/settings";
@@ -37,7 +37,7 @@ function plan(top: Partial<ResolvedSettings> = {}, video: Partial<ResolvedSettin
 }
 
 function args(to: string, tracks: SourceTracks | undefined, settings = plan()): string[] {
-  const list = buildArgs({
+  const list = argsFor({
     input: "IN",
     output: "OUT",
     from: "mkv",
@@ -85,7 +85,7 @@ describe("track arguments", () => {
     ["a video without metadata", "mkv", plan({ keepMetadata: false }), ["-map_metadata", "-1"]],
     ["a photo with dates kept", "png", plan(), []],
   ] as const)("ends %s with the metadata it keeps", (_, from, settings, tail) => {
-    const list = buildArgs({
+    const list = argsFor({
       input: "IN",
       output: "OUT",
       from,

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { ApiAnswer, ServicePath } from "../../src/host/service";
+import type { ApiAnswer, ServicePath } from "../../src/host/commands";
 import { applyLanguage } from "../../src/i18n/current";
 import { createAppReporting, type ReportingDeps } from "../../src/service/app-reporting";
 import { canSend, feedbackBody, sendFeedback, thanksText, type Feedback } from "../../src/service/feedback";

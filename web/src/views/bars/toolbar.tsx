@@ -1,7 +1,6 @@
 // The row of controls above the file list.
-import type { Platform } from "../../conversion/encoders";
 import type { ToolbarState } from "../../app/run-texts";
-import { withShortcut } from "../../app/platform";
+import { withShortcut, type Platform } from "../../platform";
 import { t } from "../../i18n/translate";
 import { Icon } from "../../look/icons";
 

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { AppWindow } from "../../app/window";
 import { installErrorMessage, installPercent } from "../../conversion/install";
-import { errorText } from "../../conversion/run";
+import { errorText } from "../../error-text";
 import { t } from "../../i18n/translate";
 import { useListShape } from "../hooks";
 

@@ -2,6 +2,7 @@
 // system details the user can look at before sending them.
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { FeedbackRequest } from "../../app/window-state";
+import { errorText } from "../../error-text";
 import { t } from "../../i18n/translate";
 import { canSend, FEEDBACK_TEXTS, MAX_MESSAGE, thanksText, type Feedback, type FeedbackType } from "../../service/feedback";
 import { Modal } from "./modal";
@@ -42,7 +43,7 @@ export function FeedbackDialog(props: FeedbackDialogProps) {
     } catch (failure) {
       if (!open.current) return;
       setPhase("editing");
-      setError(failure instanceof Error ? failure.message : String(failure));
+      setError(errorText(failure));
     }
   }
 

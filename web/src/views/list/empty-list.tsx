@@ -1,5 +1,4 @@
-import type { Platform } from "../../conversion/encoders";
-import { openShortcut } from "../../app/platform";
+import { openShortcut, type Platform } from "../../platform";
 import { t } from "../../i18n/translate";
 import { Icon } from "../../look/icons";
 

@@ -1,6 +1,7 @@
 // The converter screen: toolbar, notice bar, file list with the details panel, the settings
 // column and the footer. The dialogs drawn over it live beside it (see the window's root).
 import { useMemo, useRef } from "preact/hooks";
+import { dialogOpen } from "../../app/dialog-open";
 import { toolbarState, runText } from "../../app/run-texts";
 import { shownItem } from "../../app/selection";
 import { createSummaryCache, type SummaryOf } from "../../app/summary-cache";
@@ -33,9 +34,8 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
 
   // While a dialog is open, everything under it is inert: out of reach of the pointer, the
   // keyboard and assistive technology.
-  const dialogOpen = state.feedback !== null || state.preferencesOpen;
   return (
-    <main class="converter" inert={dialogOpen}>
+    <main class="converter" inert={dialogOpen(state)}>
       <h1 class="visually-hidden">Reelwise</h1>
         <Toolbar
           controls={controls}

@@ -2,7 +2,7 @@
 // every way the install can fail.
 import { useState } from "preact/hooks";
 import { installErrorMessage, installPercent, installProgressText } from "../../conversion/install";
-import { errorText } from "../../conversion/run";
+import { errorText } from "../../error-text";
 import type { InstallProgress } from "../../conversion/engine-host";
 import { t } from "../../i18n/translate";
 import { Icon } from "../../look/icons";

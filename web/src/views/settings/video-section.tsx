@@ -10,10 +10,17 @@ import {
   VIDEO_SOUND_KBPS,
   crfWord,
 } from "../../app/panel-choices";
-import { codecInEffect, hardwareEncoderFor, isAnimation, videoRows } from "../../app/panel-rules";
+import { hardwareEncoderFor, videoRows } from "../../app/panel-rules";
 import { encoderLabel, type HardwareEncoders } from "../../conversion/encoders";
-import { CODEC_LABELS } from "../../conversion/formats";
-import { codecChoices, type ConversionSettings, type VideoCodec, type VideoSettings } from "../../conversion/settings";
+import { CODEC_LABELS, isAnimation } from "../../conversion/formats";
+import { ANIMATION_FPS, ANIMATION_HEIGHT } from "../../conversion/output-plan";
+import {
+  codecChoices,
+  codecInEffect,
+  type ConversionSettings,
+  type VideoCodec,
+  type VideoSettings,
+} from "../../conversion/settings";
 import { mark, t } from "../../i18n/translate";
 import { formatGroups, keepFormatOption } from "./format-options";
 import { CheckRow, MegabytesField, Row, Segmented, Select, Slider } from "./panel-controls";
@@ -25,10 +32,6 @@ const CODEC_HINTS: Partial<Record<VideoCodec, string>> = {
   prores: mark("For editing apps. Very big files."),
   ffv1: mark("Lossless, for archiving. Very big files."),
 };
-
-// What an animation gets when its size or frame rate is kept.
-const ANIMATION_HEIGHT = 480;
-const ANIMATION_FPS = 12;
 
 function codecName(codec: VideoCodec): string {
   if (codec === "auto") return t("Automatic");

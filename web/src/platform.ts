@@ -1,6 +1,6 @@
 // Which desktop the page runs on, told from the web view's user agent, and how shortcuts are
 // written there.
-import type { Platform } from "../conversion/encoders";
+export type Platform = "macos" | "windows" | "linux";
 
 export function platformOf(userAgent: string): Platform {
   if (userAgent.includes("Mac")) return "macos";

@@ -105,14 +105,6 @@ void window_set_title(ShellContext& shell, const Json& args, Reply reply) {
 
 void app_version(ShellContext&, const Json&, Reply reply) { reply(Json(config::kVersion)); }
 
-void updater_check(ShellContext& shell, const Json&, Reply reply) {
-  shell.updater.check(std::move(reply));
-}
-
-void updater_download_and_install(ShellContext& shell, const Json& args, Reply reply) {
-  shell.updater.download_and_install(args["handle"].get<std::uint64_t>(), std::move(reply));
-}
-
 void process_restart(ShellContext& shell, const Json&, Reply reply) {
   reply(Json());
   shell.restart();
@@ -161,8 +153,6 @@ void add_shell_commands(CommandTable& table, ShellContext& shell) {
   add("window.set_title", {{"title", ArgType::kText}}, window_set_title);
   add("app.version", {}, app_version);
   add("app.links", {}, app_links);
-  add("updater.check", {}, updater_check);
-  add("updater.download_and_install", {{"handle", ArgType::kCount}}, updater_download_and_install);
   add("process.restart", {}, process_restart);
   if constexpr (config::kTestBuild) {
     add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "app/host_commands.h"
@@ -14,6 +15,7 @@
 #include "stand_in_service.h"
 #include "update/app_folder.h"
 #include "update/minisign.h"
+#include "update/update_error.h"
 #include "update_archive.h"
 
 namespace reelwise::testing {
@@ -440,6 +442,35 @@ TEST_F(Update, ReleaseBuildsRefusePlainHttp) {
   EXPECT_EQ(record.error(), "updates are only fetched over https, not from " + service_.url() +
                                 "/desktop/latest.json");
   EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST_F(Update, AFullDiskIsSaidPlainlyAndLeavesTheAppFolderAsItWas) {
+  // An app folder on a small file system of its own, which the update does not fit on.
+  TempDir small;
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + small.path().string() + "'").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  const fs::path app_dir = small.path() / "lib" / "reelwise";
+  fs::create_directories(app_dir);
+  write_file(app_dir / "reelwise", kOldProgram);
+  std::mt19937 random(7);
+  std::string padding(2 * 1024 * 1024, '\0');
+  for (char& byte : padding) byte = static_cast<char>(random());
+  write_tar_xz(archive_, {{"./reelwise", kNewProgram, true}, {"./padding", padding}});
+  serve_manifest(manifest(kOffered, sign(archive_)));
+  UpdaterConfig settings = config();
+  settings.app_dir = app_dir;
+  Updater updater(settings);
+
+  auto installed = check_and_install(updater);
+  const auto left = snapshot(small.path());
+  std::system(("umount '" + small.path().string() + "'").c_str());
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), update::kUpdateDiskFull);
+  EXPECT_EQ(left,
+            (std::map<std::string, std::string>{
+                {"lib/", ""}, {"lib/reelwise/", ""}, {"lib/reelwise/reelwise", kOldProgram}}));
 }
 
 TEST_F(Update, AHandleNoCheckGaveIsRefused) {

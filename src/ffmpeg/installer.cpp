@@ -122,18 +122,22 @@ Result<std::string> latest_engine_version(std::stop_token stop) {
 
 void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events,
                             std::stop_token closing) {
-  table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&, const Reply& reply) {
-               reply(engine_status());
-             }});
-  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [closing](const Json&, const Reply& reply) {
+  table.add({.name = "ffmpeg_status",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [](const Json&, const Reply& reply) { reply(engine_status()); }});
+  table.add({.name = "ffmpeg_latest",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [closing](const Json&, const Reply& reply) {
                auto version = latest_engine_version(closing);
                if (!version) return reply(Error{version.error()});
                reply(Json(version.value()));
              }});
-  table.add({"install_ffmpeg",
-             {},
-             RunsOn::kTask,
-             [&installs, &events, closing](const Json&, const Reply& reply) {
+  table.add({.name = "install_ffmpeg",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [&installs, &events, closing](const Json&, const Reply& reply) {
                auto version = installs.install(
                    [&events](const InstallProgress& progress) {
                      events.emit("ffmpeg-install", progress_payload(progress));

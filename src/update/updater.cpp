@@ -62,7 +62,7 @@ Json update_record(std::uint64_t handle, const std::string& current, const Relea
 }
 
 // Streams the archive into `destination`, feeding every piece to the signature check and telling
-// `progress` about it. The archive may not pass `max_bytes`.
+// `progress` about it, then verifies the signature. The archive may not pass `max_bytes`.
 Status download(const UpdaterConfig& config, const std::string& url, std::uint64_t max_bytes,
                 const fs::path& destination, SignedFile& signed_file,
                 const UpdateProgressSink& progress, std::stop_token stop) {

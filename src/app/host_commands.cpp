@@ -12,11 +12,13 @@
 #include "ffmpeg/samples.h"
 #include "lib/workers.h"
 #include "relay/relay.h"
+#include "update/updater_commands.h"
 
 namespace reelwise::app {
 
 struct HostCommands::State {
-  explicit State(EventSink& events) {
+  State(EventSink& events, update::UpdaterConfig updater_config)
+      : updater(std::move(updater_config)) {
     // The host's rows: each unit adds its own.
     ffmpeg::add_runner_commands(
         table, jobs, events,
@@ -31,6 +33,7 @@ struct HostCommands::State {
     ffmpeg::add_sample_commands(table, samples);
     ffmpeg::add_installer_commands(table, installs, events, closing.get_token());
     relay::add_relay_commands(table, closing.get_token());
+    update::add_updater_commands(table, updater, events, closing.get_token());
     add_machine_commands(table);
   }
 
@@ -40,6 +43,7 @@ struct HostCommands::State {
   ffmpeg::Outputs outputs;
   ffmpeg::Samples samples{outputs};  // its folder goes after the workers stop, before `outputs`
   ffmpeg::Installs installs;
+  update::Updater updater;
   CommandTable table;
   Workers workers;  // declared last: its threads use everything above
 };
@@ -60,7 +64,8 @@ void run_guarded(const std::string& name, const Reply& reply, const Body& body) 
 
 }  // namespace
 
-HostCommands::HostCommands(EventSink& events) : state_(std::make_unique<State>(events)) {}
+HostCommands::HostCommands(EventSink& events, update::UpdaterConfig updater)
+    : state_(std::make_unique<State>(events, std::move(updater))) {}
 
 HostCommands::~HostCommands() { shutdown(); }
 

@@ -7,15 +7,17 @@
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
 #include "lib/json.h"
+#include "update/updater.h"
 
 namespace reelwise::app {
 
 // The command table with the host's own rows and their shared state (the job registry, the output
-// registry, the engine installs). The shell adds its services' rows to the same table, and passes
-// every page call here by name; nothing else reaches a command.
+// registry, the engine installs, the application updater). The shell adds its services' rows to
+// the same table, and passes every page call here by name; nothing else reaches a command.
 class HostCommands {
  public:
-  explicit HostCommands(EventSink& events);
+  // `updater` configures the application updater; left empty, it never offers an update.
+  explicit HostCommands(EventSink& events, update::UpdaterConfig updater = {});
   ~HostCommands();
   HostCommands(const HostCommands&) = delete;
   HostCommands& operator=(const HostCommands&) = delete;
@@ -33,10 +35,10 @@ class HostCommands {
   // with the exception's text.
   void dispatch(const std::string& name, const Json& args, Reply reply);
 
-  // Called once when the window closes: ends every engine process, removes the partial outputs
-  // of conversions cut off this way and the names reserved for runs that never started, and
-  // waits for running tasks to finish. The replies of the
-  // tasks still running come from their worker threads before this returns; calls dispatched
+  // Called once when the window closes: ends every engine process and every request to the
+  // service under way, removes the partial outputs of conversions cut off this way and the names
+  // reserved for runs that never started, and waits for running tasks to finish. The replies of
+  // the tasks still running come from their worker threads before this returns; calls dispatched
   // afterwards are refused. The destructor calls it too.
   void shutdown();
 

@@ -7,21 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "install/archive_reader.h"
 #include "lib/result.h"
 
 namespace reelwise::ffmpeg {
 
-enum class ArchiveFormat {
-  kZip,    // read through its central directory, every entry's CRC-32 checked
-  kTarXz,  // a tar stream compressed with xz
-};
-
 // ZIP when the address ends in ".zip", in exactly these letters; anything else is tar + xz.
-ArchiveFormat archive_format_of(std::string_view url);
-
-// Whether `name` can only mean a file directly inside a folder: not empty, no separator, no NUL,
-// and neither "." nor "..".
-bool is_plain_file_name(std::string_view name);
+install::ArchiveFormat archive_format_of(std::string_view url);
 
 // The largest file an engine archive may unpack to. Engine programs are far smaller; the cap
 // keeps a small archive that unpacks to gigabytes from filling the disk.
@@ -35,7 +27,8 @@ inline constexpr std::uint64_t kMaxEngineFileBytes = 512ULL * 1024 * 1024;
 // fails before anything is written. An entry larger than `max_file_bytes`, as its header says or
 // as it unpacks, fails as soon as that shows. Reading, decompression and write failures fail
 // with the reader's or the operating system's text.
-Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, ArchiveFormat format,
+Result<std::size_t> extract_engine_files(const std::filesystem::path& archive,
+                                         install::ArchiveFormat format,
                                          const std::map<std::string, std::string>& files,
                                          const std::filesystem::path& destination,
                                          std::uint64_t max_file_bytes = kMaxEngineFileBytes);

@@ -8,7 +8,6 @@
 #include "ffmpeg/platform_key.h"
 #include "lib/utf8.h"
 #include "platform/dirs.h"
-#include "platform/files.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -31,23 +30,6 @@ Result<fs::path> engine_dir() {
 
 fs::path staging_dir_for(const fs::path& engine_dir) {
   return with_extension_added(engine_dir, ".download");
-}
-
-Status make_fresh_dir(const fs::path& dir) {
-  remove_folder(dir);
-  std::error_code failed;
-  fs::create_directories(dir, failed);
-  if (failed) return install_file_error(failed.value());
-  return {};
-}
-
-void remove_folder(const fs::path& dir) {
-  std::error_code ignored;
-  // Entries of a folder without write permission cannot be removed.
-  if (fs::is_directory(fs::symlink_status(dir, ignored))) {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(dir, ignored);
 }
 
 Status seal_engine_folder(const fs::path& dir) {
@@ -84,13 +66,6 @@ std::optional<std::string> read_version_file(const fs::path& dir) {
   std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (file.bad() || !is_valid_utf8(text)) return std::nullopt;
   return text;
-}
-
-Status swap_into_place(const fs::path& staging, const fs::path& engine_dir) {
-  if (auto moved = platform::move_into_place(staging, engine_dir); !moved) return moved;
-  // The staging folder now holds the engine that was replaced, if there was one.
-  remove_folder(staging);
-  return {};
 }
 
 }  // namespace reelwise::ffmpeg

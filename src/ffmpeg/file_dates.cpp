@@ -5,10 +5,10 @@
 namespace reelwise::ffmpeg {
 
 void add_file_date_commands(CommandTable& table, Outputs& outputs, const GrantedPaths& grants) {
-  table.add({"keep_file_date",
-             {{"source", ArgType::kText}, {"output", ArgType::kText}},
-             RunsOn::kImmediate,
-             [&outputs, &grants](const Json& args, const Reply& reply) {
+  table.add({.name = "keep_file_date",
+             .args = {{"source", ArgType::kText}, {"output", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = [&outputs, &grants](const Json& args, const Reply& reply) {
                const auto source = args.at("source").get<std::string>();
                if (!grants.contains(source)) {
                  return reply(Error{"keep_file_date: the source is not a file the user chose"});

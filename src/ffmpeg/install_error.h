@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "install/file_errors.h"
 #include "lib/result.h"
 
 namespace reelwise::ffmpeg {
@@ -11,8 +12,11 @@ namespace reelwise::ffmpeg {
 inline constexpr const char* kDiskFull =
     "there is not enough free disk space to install FFmpeg; free some space and try again";
 
-// The error of a file operation of the install that failed with the error `code`: the operating
-// system's text, except for a full disk or a used-up disk quota, which give kDiskFull.
-Error install_file_error(int code = errno);
+// How the engine install words its failed file operations: the operating system's text, except
+// for a full disk or a used-up disk quota, which give kDiskFull.
+inline constexpr install::FileErrors kInstallFileErrors{.disk_full = kDiskFull};
+
+// The error of a file operation of the install that failed with the error `code`.
+inline Error install_file_error(int code = errno) { return kInstallFileErrors.of(code); }
 
 }  // namespace reelwise::ffmpeg

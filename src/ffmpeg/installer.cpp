@@ -11,6 +11,7 @@
 #include "ffmpeg/install_error.h"
 #include "ffmpeg/platform_key.h"
 #include "ffmpeg/run_check.h"
+#include "install/staging_folder.h"
 #include "net/http_client.h"
 #include "net/service_url.h"
 #include "platform/files.h"
@@ -58,21 +59,6 @@ Json progress_payload(const InstallProgress& progress) {
               {"step", std::string(progress.step)}};
 }
 
-// The staging folder of one install: removed with whatever is in it when the install ends,
-// however it ends, so a failed install leaves the disk as it was.
-class Staging {
- public:
-  explicit Staging(fs::path dir) : dir_(std::move(dir)) {}
-  ~Staging() { remove_folder(dir_); }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 // The lock on the data folder that every running copy of the program takes before it touches
 // the staging folder, so two copies never install at once.
 Result<platform::FolderLock> lock_data_folder(const fs::path& engine) {
@@ -102,11 +88,10 @@ Result<std::string> Installs::install(const ProgressSink& progress, std::stop_to
     return Error{std::string("no FFmpeg build for ") + kPlatformKey};
   }
 
-  if (auto made = make_fresh_dir(staging_dir_for(engine.value())); !made) {
-    return Error{made.error()};
-  }
-  const Staging staging_guard(staging_dir_for(engine.value()));
-  const fs::path& staging = staging_guard.dir();
+  auto staging_folder =
+      install::StagingFolder::create(staging_dir_for(engine.value()), kInstallFileErrors);
+  if (!staging_folder) return Error{staging_folder.error()};
+  const fs::path& staging = staging_folder.value().path();
 
   const auto& archives = offered->second;
   for (std::size_t number = 0; number < archives.size(); ++number) {
@@ -121,7 +106,7 @@ Result<std::string> Installs::install(const ProgressSink& progress, std::stop_to
     return Error{written.error()};
   }
   if (auto proved = prove_programs_run(staging); !proved) return Error{proved.error()};
-  if (auto swapped = swap_into_place(staging, engine.value()); !swapped) {
+  if (auto swapped = install::swap_into_place(staging, engine.value()); !swapped) {
     return Error{swapped.error()};
   }
   return manifest.value().version;
@@ -137,18 +122,22 @@ Result<std::string> latest_engine_version(std::stop_token stop) {
 
 void add_installer_commands(CommandTable& table, Installs& installs, EventSink& events,
                             std::stop_token closing) {
-  table.add({"ffmpeg_status", {}, RunsOn::kTask, [](const Json&, const Reply& reply) {
-               reply(engine_status());
-             }});
-  table.add({"ffmpeg_latest", {}, RunsOn::kTask, [closing](const Json&, const Reply& reply) {
+  table.add({.name = "ffmpeg_status",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [](const Json&, const Reply& reply) { reply(engine_status()); }});
+  table.add({.name = "ffmpeg_latest",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [closing](const Json&, const Reply& reply) {
                auto version = latest_engine_version(closing);
                if (!version) return reply(Error{version.error()});
                reply(Json(version.value()));
              }});
-  table.add({"install_ffmpeg",
-             {},
-             RunsOn::kTask,
-             [&installs, &events, closing](const Json&, const Reply& reply) {
+  table.add({.name = "install_ffmpeg",
+             .args = {},
+             .runs = RunsOn::kTask,
+             .handler = [&installs, &events, closing](const Json&, const Reply& reply) {
                auto version = installs.install(
                    [&events](const InstallProgress& progress) {
                      events.emit("ffmpeg-install", progress_payload(progress));

@@ -117,20 +117,20 @@ Status Outputs::keep_date(const std::string& source, const std::string& path) {
 }
 
 void add_output_commands(CommandTable& table, Outputs& outputs) {
-  table.add({"unique_path",
-             {{"dir", ArgType::kText}, {"base", ArgType::kText}, {"ext", ArgType::kText}},
-             RunsOn::kImmediate,
-             [&outputs](const Json& args, const Reply& reply) {
+  table.add({.name = "unique_path",
+             .args = {{"dir", ArgType::kText}, {"base", ArgType::kText}, {"ext", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = [&outputs](const Json& args, const Reply& reply) {
                auto path = outputs.unique_path(args.at("dir").get<std::string>(),
                                                args.at("base").get<std::string>(),
                                                args.at("ext").get<std::string>());
                if (!path) return reply(Error{path.error()});
                reply(Json(path.value()));
              }});
-  table.add({"discard_output",
-             {{"path", ArgType::kText}},
-             RunsOn::kImmediate,
-             [&outputs](const Json& args, const Reply& reply) {
+  table.add({.name = "discard_output",
+             .args = {{"path", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = [&outputs](const Json& args, const Reply& reply) {
                outputs.discard(args.at("path").get<std::string>());
                reply(Json(nullptr));
              }});

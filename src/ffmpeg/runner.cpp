@@ -260,11 +260,6 @@ Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::str
   return result;
 }
 
-Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
-                        const std::string& program, const std::vector<std::string>& args) {
-  return run_ffmpeg(jobs.expect(job), events, program, args);
-}
-
 void add_runner_commands(CommandTable& table, Jobs& jobs, EventSink& events, RunPaths paths) {
   // The run is noted as asked for when the call is dispatched, before a worker picks it up, so a
   // cancel that follows the call in the page's order is never lost. Its arguments are checked

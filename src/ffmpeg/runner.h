@@ -113,10 +113,6 @@ class Jobs {
 Result<Json> run_ffmpeg(Jobs::Pending pending, EventSink& events, const std::string& program,
                         const std::vector<std::string>& args);
 
-// The same for a run asked for just now under `job`.
-Result<Json> run_ffmpeg(Jobs& jobs, EventSink& events, const std::string& job,
-                        const std::string& program, const std::vector<std::string>& args);
-
 // Adds the rows `run_ffmpeg` (a task), `cancel_ffmpeg`, `pause_ffmpeg` and `resume_ffmpeg` (all
 // three immediate) to the command table. A `run_ffmpeg` call whose arguments do not pass
 // check_engine_run with `paths` is refused before anything starts.

@@ -17,10 +17,10 @@ Result<std::string> Samples::path(const std::string& ext) {
 }
 
 void add_sample_commands(CommandTable& table, Samples& samples) {
-  table.add({"sample_path",
-             {{"ext", ArgType::kText}},
-             RunsOn::kImmediate,
-             [&samples](const Json& args, const Reply& reply) {
+  table.add({.name = "sample_path",
+             .args = {{"ext", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = [&samples](const Json& args, const Reply& reply) {
                auto path = samples.path(args.at("ext").get<std::string>());
                if (!path) return reply(Error{path.error()});
                reply(Json(path.value()));

@@ -12,9 +12,10 @@ struct Error {
   std::string text;
 };
 
-// A value or an error text. Commands and the code below them report failures this way.
+// A value or an error text. Commands and the code below them report failures this way; a result
+// left unread is a failure nobody heard of, so the compiler points out every one.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::move(value)) {}
   Result(Error error) : state_(std::move(error)) {}

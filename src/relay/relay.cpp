@@ -44,10 +44,10 @@ Result<Json> api_post(const std::string& base_url, const std::string& path, cons
 }
 
 void add_relay_commands(CommandTable& table, std::stop_token closing) {
-  table.add({"api_post",
-             {{"path", ArgType::kText}, {"body", ArgType::kAny}},
-             RunsOn::kTask,
-             [closing](const Json& args, const Reply& reply) {
+  table.add({.name = "api_post",
+             .args = {{"path", ArgType::kText}, {"body", ArgType::kAny}},
+             .runs = RunsOn::kTask,
+             .handler = [closing](const Json& args, const Reply& reply) {
                reply(api_post(net::service_url(), args.at("path").get<std::string>(),
                               args.at("body"), closing));
              }});

@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "app/updater_config.h"
 #include "shell/automation.h"
 #include "shell/dialogs.h"
 
@@ -9,9 +10,8 @@ App::App(const std::filesystem::path& data_dir, bool automated,
          const std::filesystem::path& program)
     : window_(data_dir / "webview", automated, [this] { close(); }),
       outbox_(window_.view(), replies_),
-      commands_(outbox_),
-      updater_(update::app_updater_config(program), outbox_),
-      shell_{window_.window(), outbox_, commands_.grants(), updater_,
+      commands_(outbox_, app::updater_config(program)),
+      shell_{window_.window(), outbox_, commands_.grants(),
              [this] {
                restart_requested_ = true;
                window_.hide();
@@ -35,7 +35,6 @@ int App::run() {
   window_.open();
   gtk_main();
   commands_.shutdown();
-  updater_.shutdown();
   return 0;
 }
 

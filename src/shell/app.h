@@ -11,7 +11,6 @@
 #include "shell/outbox.h"
 #include "shell/pending_replies.h"
 #include "shell/shell_services.h"
-#include "update/update_calls.h"
 
 namespace reelwise::shell {
 
@@ -41,7 +40,6 @@ class App {
   PendingReplies replies_;
   Outbox outbox_;
   app::HostCommands commands_;
-  update::UpdaterCalls updater_;
   bool restart_requested_ = false;
   ShellContext shell_;
   Appearance appearance_;

@@ -105,14 +105,6 @@ void window_set_title(ShellContext& shell, const Json& args, Reply reply) {
 
 void app_version(ShellContext&, const Json&, Reply reply) { reply(Json(config::kVersion)); }
 
-void updater_check(ShellContext& shell, const Json&, Reply reply) {
-  shell.updater.check(std::move(reply));
-}
-
-void updater_download_and_install(ShellContext& shell, const Json& args, Reply reply) {
-  shell.updater.download_and_install(args["handle"].get<std::uint64_t>(), std::move(reply));
-}
-
 void process_restart(ShellContext& shell, const Json&, Reply reply) {
   reply(Json());
   shell.restart();
@@ -132,44 +124,72 @@ void test_drop(ShellContext& shell, const Json& args, Reply reply) {
   reply(Json());
 }
 
+// A service's body as a handler of the command table: it acts on the shell.
+using ServiceBody = void (*)(ShellContext&, const Json& args, Reply reply);
+Handler on_shell(ShellContext& shell, ServiceBody body) {
+  return [&shell, body](const Json& args, Reply reply) { body(shell, args, std::move(reply)); };
+}
+
+void test_painted(ShellContext&, const Json&, Reply reply) {
+  note_painted();
+  reply(Json());
+}
+
 }  // namespace
 
 void add_shell_commands(CommandTable& table, ShellContext& shell) {
-  using ServiceBody = void (*)(ShellContext&, const Json& args, Reply reply);
-  auto add = [&table, &shell](std::string name, std::vector<ArgSpec> specs, ServiceBody body) {
-    table.add({.name = std::move(name),
-               .args = std::move(specs),
-               .runs = RunsOn::kImmediate,
-               .handler = [&shell, body](const Json& args, Reply reply) {
-                 body(shell, args, std::move(reply));
-               }});
-  };
   constexpr Presence kOptional = Presence::kOptional;
   const std::vector<ArgSpec> message_args = {{"message", ArgType::kText},
                                              {"title", ArgType::kText, kOptional},
                                              {"kind", ArgType::kText, kOptional}};
-  add("dialog.open",
-      {{"folder", ArgType::kBoolean, kOptional},
-       {"multiple", ArgType::kBoolean, kOptional},
-       {"filters", ArgType::kList, kOptional},
-       {"title", ArgType::kText, kOptional}},
-      dialog_open);
-  add("dialog.message", message_args, dialog_message);
-  add("dialog.confirm", message_args, dialog_confirm);
-  add("opener.open_url", {{"url", ArgType::kText}}, opener_open_url);
-  add("opener.reveal", {{"path", ArgType::kText}}, opener_reveal);
-  add("window.set_title", {{"title", ArgType::kText}}, window_set_title);
-  add("app.version", {}, app_version);
-  add("app.links", {}, app_links);
-  add("updater.check", {}, updater_check);
-  add("updater.download_and_install", {{"handle", ArgType::kCount}}, updater_download_and_install);
-  add("process.restart", {}, process_restart);
+  table.add({.name = "dialog.open",
+             .args = {{"folder", ArgType::kBoolean, kOptional},
+                      {"multiple", ArgType::kBoolean, kOptional},
+                      {"filters", ArgType::kList, kOptional},
+                      {"title", ArgType::kText, kOptional}},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, dialog_open)});
+  table.add({.name = "dialog.message",
+             .args = message_args,
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, dialog_message)});
+  table.add({.name = "dialog.confirm",
+             .args = message_args,
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, dialog_confirm)});
+  table.add({.name = "opener.open_url",
+             .args = {{"url", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, opener_open_url)});
+  table.add({.name = "opener.reveal",
+             .args = {{"path", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, opener_reveal)});
+  table.add({.name = "window.set_title",
+             .args = {{"title", ArgType::kText}},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, window_set_title)});
+  table.add({.name = "app.version",
+             .args = {},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, app_version)});
+  table.add({.name = "app.links",
+             .args = {},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, app_links)});
+  table.add({.name = "process.restart",
+             .args = {},
+             .runs = RunsOn::kImmediate,
+             .handler = on_shell(shell, process_restart)});
   if constexpr (config::kTestBuild) {
-    add("test.drop", {{"paths", ArgType::kTextList}}, test_drop);
-    add("test.painted", {}, [](ShellContext&, const Json&, Reply reply) {
-      note_painted();
-      reply(Json());
-    });
+    table.add({.name = "test.drop",
+               .args = {{"paths", ArgType::kTextList}},
+               .runs = RunsOn::kImmediate,
+               .handler = on_shell(shell, test_drop)});
+    table.add({.name = "test.painted",
+               .args = {},
+               .runs = RunsOn::kImmediate,
+               .handler = on_shell(shell, test_painted)});
   }
 }
 

@@ -1,51 +1,28 @@
 #include "update/archive_unpack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <fstream>
-#include <memory>
 #include <string>
 #include <system_error>
 
-#include "ffmpeg/archive_extract.h"
-#include "platform/os_error.h"
+#include "install/archive_reader.h"
+#include "install/file_names.h"
+#include "update/update_error.h"
 
 namespace reelwise::update {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kCopyPieceSize = 64 * 1024;
-constexpr std::size_t kReadBlockSize = 64 * 1024;
-
-using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
-
-Error reader_error(archive* reader) {
-  const char* text = archive_error_string(reader);
-  return Error{std::string("the update archive could not be read: ") +
-               (text ? text : "unknown error")};
+Error unreadable(std::string_view reader_text) {
+  return Error{"the update archive could not be read: " +
+               std::string(reader_text.empty() ? "unknown error" : reader_text)};
 }
 
-Status write_file(archive* reader, const fs::path& target, bool executable) {
-  {
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    if (!file) return platform::os_error();
-    char piece[kCopyPieceSize];
-    for (;;) {
-      la_ssize_t count = archive_read_data(reader, piece, sizeof piece);
-      if (count < 0) return reader_error(reader);
-      if (count == 0) break;
-      if (!file.write(piece, count)) return platform::os_error();
-    }
-    file.close();
-    if (!file) return platform::os_error();
-  }
+Status set_mode(const fs::path& file, bool executable) {
   auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
               fs::perms::others_read;
   if (executable) mode |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   std::error_code failed;
-  fs::permissions(target, mode, failed);
+  fs::permissions(file, mode, failed);
   if (failed) return Error{failed.message()};
   return {};
 }
@@ -60,43 +37,35 @@ std::optional<fs::path> member_path(std::string_view path) {
     const std::string_view part = path.substr(0, end);
     path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
     if (part.empty() || part == ".") continue;
-    if (!ffmpeg::is_plain_file_name(part)) return std::nullopt;
+    if (!install::is_plain_file_name(part)) return std::nullopt;
     relative /= part;
   }
   return relative;
 }
 
 Status unpack_app_archive(const fs::path& archive_path, const fs::path& destination) {
-  Reader reader(archive_read_new(), &archive_read_free);
-  archive_read_support_filter_xz(reader.get());
-  archive_read_support_format_tar(reader.get());
-  if (archive_read_open_filename(reader.get(), archive_path.c_str(), kReadBlockSize) !=
-      ARCHIVE_OK) {
-    return reader_error(reader.get());
-  }
+  auto reader = install::ArchiveReader::open(archive_path, install::ArchiveFormat::kTarXz,
+                                             {unreadable, kUpdateFileErrors});
+  if (!reader) return Error{reader.error()};
   for (;;) {
-    archive_entry* entry = nullptr;
-    int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) return {};
-    if (status != ARCHIVE_OK) return reader_error(reader.get());
-
-    const char* name = archive_entry_pathname(entry);
-    auto relative = member_path(name ? name : "");
+    auto entry = reader.value().next();
+    if (!entry) return Error{entry.error()};
+    if (!entry.value()) return {};
+    const install::ArchiveEntry& found = *entry.value();
+    auto relative = member_path(found.path);
     if (!relative) {
-      return Error{std::string("the update archive holds a path outside its folder: ") +
-                   (name ? name : "")};
+      return Error{"the update archive holds a path outside its folder: " + found.path};
     }
-    const auto type = archive_entry_filetype(entry);
-    const bool regular = type == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
-    if (type != AE_IFDIR && !regular) continue;
+    if (found.kind == install::EntryKind::kOther) continue;
+    const bool regular = found.kind == install::EntryKind::kFile;
 
     const fs::path target = destination / *relative;
     std::error_code failed;
     fs::create_directories(regular ? target.parent_path() : target, failed);
-    if (failed) return Error{failed.message()};
+    if (failed) return kUpdateFileErrors.of(failed.value());
     if (!regular) continue;
-    const bool executable = (archive_entry_perm(entry) & 0100) != 0;
-    if (auto written = write_file(reader.get(), target, executable); !written) return written;
+    if (auto copied = reader.value().copy_to(target); !copied) return Error{copied.error()};
+    if (auto moded = set_mode(target, found.executable); !moded) return moded;
   }
 }
 

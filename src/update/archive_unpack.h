@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> member_path(std::string_view path);
 // trusted with where things go: an entry path must be relative and every part of it a plain file
 // name ("." parts are dropped), or the unpack fails. Files keep their owner's execute bit.
 // Reading and decompression failures fail with "the update archive could not be read: " and the
-// reader's text, write failures with the system's text.
+// reader's text, write failures with the system's text or, on a full disk, kUpdateDiskFull.
 Status unpack_app_archive(const std::filesystem::path& archive,
                           const std::filesystem::path& destination);
 

@@ -1,15 +1,16 @@
 #include "update/updater.h"
 
-#include <fstream>
-#include <system_error>
+#include <string_view>
+#include <utility>
 
-#include "ffmpeg/engine_folder.h"
+#include "install/download.h"
+#include "install/staging_folder.h"
 #include "net/http_client.h"
-#include "platform/os_error.h"
 #include "update/app_folder.h"
 #include "update/archive_unpack.h"
 #include "update/minisign.h"
 #include "update/semver.h"
+#include "update/update_error.h"
 
 namespace reelwise::update {
 namespace {
@@ -20,22 +21,6 @@ constexpr const char* kManifestPath = "/desktop/latest.json";
 // A release manifest is a few lines; an update archive holds the app folder, tens of MiB.
 constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
 constexpr std::uint64_t kMaxArchiveBytes = 512ULL * 1024 * 1024;
-
-// Removes the folder, and whatever is in it, when the install ends either way.
-class WorkFolder {
- public:
-  explicit WorkFolder(fs::path path) : path_(std::move(path)) {}
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Whether the build may fetch from `url`: a release build fetches over https only.
 Status may_fetch(const UpdaterConfig& config, const std::string& url) {
@@ -77,34 +62,31 @@ Json update_record(std::uint64_t handle, const std::string& current, const Relea
 }
 
 // Streams the archive into `destination`, feeding every piece to the signature check and telling
-// `progress` about it. The archive may not pass `max_bytes`.
+// `progress` about it, then verifies the signature. The archive may not pass `max_bytes`.
 Status download(const UpdaterConfig& config, const std::string& url, std::uint64_t max_bytes,
                 const fs::path& destination, SignedFile& signed_file,
                 const UpdateProgressSink& progress, std::stop_token stop) {
   auto client = net::HttpClient::create(std::move(stop), {.https_only = config.https_only});
   if (!client) return Error{client.error()};
-  std::ofstream file;
-  net::BodyReceiver receiver{
-      .start = [&](const net::ResponseHead& head) -> Status {
-        file.open(destination, std::ios::binary | std::ios::trunc);
-        if (!file) return platform::os_error();
-        progress({{"event", "start"},
-                  {"size", head.announced_size > 0 ? Json(head.announced_size) : Json()}});
-        return {};
-      },
-      .piece = [&](std::string_view piece) -> Status {
-        signed_file.add(piece);
-        if (!file.write(piece.data(), static_cast<std::streamsize>(piece.size()))) {
-          return platform::os_error();
-        }
-        progress({{"event", "progress"}, {"bytes", piece.size()}});
-        return {};
-      }};
-  auto head = client.value().get(url, receiver, {.max_body_bytes = max_bytes});
-  if (!head) return Error{head.error()};
-  file.close();
-  if (!file) return platform::os_error();
-  progress({{"event", "finish"}});
+  const install::PieceCheck check{
+      .add = [&signed_file](std::string_view piece) { signed_file.add(piece); },
+      .verify = [&signed_file] { return signed_file.verify(); }};
+  const install::DownloadProgress reports{
+      .start =
+          [&progress](std::uint64_t announced) {
+            progress({{"event", "start"}, {"size", announced > 0 ? Json(announced) : Json()}});
+          },
+      .piece =
+          [&progress](std::uint64_t bytes) {
+            progress({{"event", "progress"}, {"bytes", bytes}});
+          },
+      .arrived =
+          [&progress] {
+            progress({{"event", "finish"}});
+          }};
+  auto downloaded = install::download_file(client.value(), url, destination, check, reports,
+                                           kUpdateFileErrors, {.max_body_bytes = max_bytes});
+  if (!downloaded) return Error{downloaded.error()};
   return {};
 }
 
@@ -181,12 +163,14 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   const fs::path& app_dir = *config_.app_dir;
   fs::path work_path = app_dir;
   work_path += ".update";
-  WorkFolder work(work_path);
-  if (auto made = ffmpeg::make_fresh_dir(work.path() / kProgramFileName); !made) {
+  auto work = install::StagingFolder::create(work_path, kUpdateFileErrors);
+  if (!work) return Error{work.error()};
+  const fs::path new_copy = work.value().path() / kProgramFileName;
+  if (auto made = install::make_fresh_dir(new_copy, kUpdateFileErrors); !made) {
     return Error{made.error()};
   }
 
-  const fs::path archive = work.path() / "update.tar.xz";
+  const fs::path archive = work.value().path() / "update.tar.xz";
   SignedFile signed_file(key.value(), std::move(signature.value()));
   const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
   if (auto downloaded =
@@ -194,16 +178,14 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
       !downloaded) {
     return Error{downloaded.error()};
   }
-  if (auto verified = signed_file.verify(); !verified) return Error{verified.error()};
 
-  const fs::path new_copy = work.path() / kProgramFileName;
   if (auto unpacked = unpack_app_archive(archive, new_copy); !unpacked) {
     return Error{unpacked.error()};
   }
   if (!fs::is_regular_file(new_copy / kProgramFileName)) {
     return Error{"the update archive holds no Reelwise program"};
   }
-  if (auto swapped = ffmpeg::swap_into_place(new_copy, app_dir); !swapped) {
+  if (auto swapped = install::swap_into_place(new_copy, app_dir); !swapped) {
     return Error{swapped.error()};
   }
   return Json();

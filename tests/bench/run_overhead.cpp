@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     double runner_time = 0, direct_time = 0;
     auto by_runner = [&] {
       reelwise::Result<Json> result = Json();
-      runner_time = seconds_of(
-          [&] { result = reelwise::ffmpeg::run_ffmpeg(jobs, sink, "f1", "ffmpeg", convert); });
+      runner_time = seconds_of([&] {
+        result = reelwise::ffmpeg::run_ffmpeg(jobs.expect("f1"), sink, "ffmpeg", convert);
+      });
       if (!result) fail("the runner could not run: " + result.error());
       if (result.value()["code"] != 0) {
         fail("the runner's run failed: " + result.value()["stderr_tail"].get<std::string>());

@@ -78,7 +78,7 @@ class ConfinedRealEngine : public Confined {
     std::vector<std::string> args{
         "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=duration=0.2:size=64x64"};
     for (const std::string& output : outputs) args.insert(args.end(), {"-c:v", "ffv1", output});
-    return run_ffmpeg(jobs, sink, "f1", "ffmpeg", args);
+    return run_ffmpeg(jobs.expect("f1"), sink, "ffmpeg", args);
   }
 
   TempDir data_home;
@@ -142,7 +142,7 @@ class ConfinedStandIn : public Confined {
  protected:
   std::future<Result<Json>> start(const std::vector<std::string>& args) {
     return std::async(std::launch::async,
-                      [this, args] { return run_ffmpeg(jobs, sink, "f1", "ffmpeg", args); });
+                      [this, args] { return run_ffmpeg(jobs.expect("f1"), sink, "ffmpeg", args); });
   }
 
   // The confined program started with `marker`, as this process sees it.
@@ -193,7 +193,7 @@ TEST_F(ConfinedStandIn, ExitCodesAndTheStandardErrorTailComeThrough) {
       {{"signal=9"}, 128 + 9, ""},
   };
   for (const Case& test : cases) {
-    auto result = run_ffmpeg(jobs, sink, "f2", "ffmpeg", test.args);
+    auto result = run_ffmpeg(jobs.expect("f2"), sink, "ffmpeg", test.args);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value()["code"], test.code) << test.args[0];
     EXPECT_EQ(result.value()["stderr_tail"], test.tail) << test.args[0];

@@ -126,7 +126,7 @@ TEST_F(HostCommandsTest, ARefusedCallChangesNothing) {
   TempDir folder;
   ASSERT_FALSE(call("unique_path", {{"dir", folder.path()}, {"base", "clip"}, {"ext", 4}}));
   testing::write_file(folder / "clip.4", "x");
-  call("discard_output", {{"path", folder / "clip.4"}});
+  EXPECT_TRUE(call("discard_output", {{"path", folder / "clip.4"}}));
   EXPECT_TRUE(fs::exists(folder / "clip.4"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(HostCommandsTest, ACancelRightAfterTheRunCallIsNeverLost) {
     EXPECT_EQ(result.value()["cancelled"], true);
   }
   // A cancel with no run asked for is not held against the next run under that id.
-  call("cancel_ffmpeg", {{"job", "f1"}});
+  EXPECT_TRUE(call("cancel_ffmpeg", {{"job", "f1"}}));
   Answer rerun;
   host.dispatch("run_ffmpeg",
                 {{"job", "f1"}, {"program", "ffmpeg"}, {"args", conversion({"exit=7"})}},
@@ -285,7 +285,7 @@ TEST_F(HostCommandsTest, RefusesRunsOfFilesTheUserDidNotChooseOrIntoPathsNotHand
   testing::write_file(made_up, "exit=0\n");
   const std::string output = conversion({})[2];
   const std::string discarded = conversion({})[2];
-  call("discard_output", {{"path", discarded}});
+  EXPECT_TRUE(call("discard_output", {{"path", discarded}}));
   struct Case {
     std::string program;
     std::vector<std::string> args;

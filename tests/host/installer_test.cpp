@@ -638,7 +638,7 @@ TEST_F(EngineInstall, NoEntryUnpacksPastTheSizeCap) {
     TempDir out;
     auto written = ffmpeg::extract_engine_files(
         service_.files().path() / name,
-        format == Format::kZip ? ffmpeg::ArchiveFormat::kZip : ffmpeg::ArchiveFormat::kTarXz,
+        format == Format::kZip ? install::ArchiveFormat::kZip : install::ArchiveFormat::kTarXz,
         {{"ffmpeg", "bin/ffmpeg"}}, out.path(), 1024 * 1024);
     ASSERT_FALSE(written) << name;
     EXPECT_EQ(written.error(), "the FFmpeg archive holds a file larger than 1 MiB: bin/ffmpeg");

@@ -28,7 +28,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   Result<Json> run(const std::vector<std::string>& args, const std::string& job = "f1",
                    const std::string& program = "ffmpeg") {
-    return run_ffmpeg(jobs, sink, job, program, args);
+    return run_ffmpeg(jobs.expect(job), sink, program, args);
   }
 
   // Starts a run on a thread of its own, as the host's workers do.
@@ -121,7 +121,7 @@ TEST_F(RunnerTest, FloodsOfOutputStayBounded) {
   };
   for (const auto& test : cases) {
     RecordingSink sink;
-    auto result = run_ffmpeg(jobs, sink, "flood", "ffmpeg", test.steps);
+    auto result = run_ffmpeg(jobs.expect("flood"), sink, "ffmpeg", test.steps);
     ASSERT_TRUE(result) << result.error();
     std::vector<std::size_t> sizes;
     for (const auto& line : sink.lines_of("flood")) sizes.push_back(line.size());
@@ -372,7 +372,7 @@ class SystemEngineTest : public ::testing::Test {
 };
 
 TEST_F(SystemEngineTest, RunsTheRealEngine) {
-  auto result = run_ffmpeg(jobs, sink, "job-1", "ffmpeg", {"-version"});
+  auto result = run_ffmpeg(jobs.expect("job-1"), sink, "ffmpeg", {"-version"});
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result.value()["code"], 0);
   auto lines = sink.lines_of("job-1");
@@ -382,7 +382,7 @@ TEST_F(SystemEngineTest, RunsTheRealEngine) {
 
 TEST_F(SystemEngineTest, AnOutputPathWithSpacesAndQuotesReachesTheEngineAsOneArgument) {
   std::string output = data_home / "a b \"c\" 'd'.mkv";
-  auto result = run_ffmpeg(jobs, sink, "f1", "ffmpeg",
+  auto result = run_ffmpeg(jobs.expect("f1"), sink, "ffmpeg",
                            {"-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
                             "testsrc2=duration=0.2:size=64x64", "-c:v", "ffv1", output});
   ASSERT_TRUE(result) << result.error();
@@ -394,7 +394,7 @@ TEST_F(SystemEngineTest, AMissingEngineCannotStart) {
   TempDir empty;
   setenv("PATH", empty.path().c_str(), 1);
   for (const char* program : {"ffmpeg", "ffprobe"}) {
-    auto result = run_ffmpeg(jobs, sink, "f1", program, {"-version"});
+    auto result = run_ffmpeg(jobs.expect("f1"), sink, program, {"-version"});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(),
               std::string("could not start ") + program + ": No such file or directory");

@@ -6,13 +6,16 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
+#include <thread>
 
+#include "app/host_commands.h"
 #include "minisign_keys.h"
 #include "net/http_client.h"
 #include "stand_in_service.h"
 #include "update/app_folder.h"
 #include "update/minisign.h"
-#include "update/update_calls.h"
+#include "update/update_error.h"
 #include "update_archive.h"
 
 namespace reelwise::testing {
@@ -441,6 +444,35 @@ TEST_F(Update, ReleaseBuildsRefusePlainHttp) {
   EXPECT_TRUE(service_.requests().empty());
 }
 
+TEST_F(Update, AFullDiskIsSaidPlainlyAndLeavesTheAppFolderAsItWas) {
+  // An app folder on a small file system of its own, which the update does not fit on.
+  TempDir small;
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + small.path().string() + "'").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  const fs::path app_dir = small.path() / "lib" / "reelwise";
+  fs::create_directories(app_dir);
+  write_file(app_dir / "reelwise", kOldProgram);
+  std::mt19937 random(7);
+  std::string padding(2 * 1024 * 1024, '\0');
+  for (char& byte : padding) byte = static_cast<char>(random());
+  write_tar_xz(archive_, {{"./reelwise", kNewProgram, true}, {"./padding", padding}});
+  serve_manifest(manifest(kOffered, sign(archive_)));
+  UpdaterConfig settings = config();
+  settings.app_dir = app_dir;
+  Updater updater(settings);
+
+  auto installed = check_and_install(updater);
+  const auto left = snapshot(small.path());
+  std::system(("umount '" + small.path().string() + "'").c_str());
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), update::kUpdateDiskFull);
+  EXPECT_EQ(left,
+            (std::map<std::string, std::string>{
+                {"lib/", ""}, {"lib/reelwise/", ""}, {"lib/reelwise/reelwise", kOldProgram}}));
+}
+
 TEST_F(Update, AHandleNoCheckGaveIsRefused) {
   Updater updater(config());
   auto installed = updater.download_and_install(7, [](Json) {});
@@ -485,15 +517,15 @@ class PageRecord : public EventSink {
 TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
   serve_manifest(manifest(kOffered, sign(archive_)));
   PageRecord page;
-  update::UpdaterCalls calls(config(), page);
+  app::HostCommands host(page, config());
 
-  calls.check(page.reply());
+  host.dispatch("updater.check", nullptr, page.reply());
   auto replies = page.replies(1);
   ASSERT_EQ(replies.size(), 1u);
   ASSERT_EQ(replies[0]["version"], kOffered) << replies[0].dump();
   const auto handle = replies[0]["handle"].get<std::uint64_t>();
 
-  calls.download_and_install(handle, page.reply());
+  host.dispatch("updater.download_and_install", {{"handle", handle}}, page.reply());
   replies = page.replies(2);
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_TRUE(replies[1].is_null()) << replies[1].dump();
@@ -507,11 +539,41 @@ TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
   EXPECT_EQ(events.front()["payload"]["event"], "start");
   EXPECT_EQ(events.back()["payload"]["event"], "finish");
 
-  calls.shutdown();
-  calls.check(page.reply());
-  replies = page.replies(3);
-  ASSERT_EQ(replies.size(), 3u);
-  EXPECT_EQ(replies[2], Json({{"error", "updater.check: the host is shutting down"}}));
+  host.dispatch("updater.download_and_install", {{"handle", "1"}}, page.reply());
+  host.shutdown();
+  host.dispatch("updater.check", nullptr, page.reply());
+  replies = page.replies(4);
+  ASSERT_EQ(replies.size(), 4u);
+  EXPECT_EQ(
+      replies[2],
+      Json(
+          {{"error",
+            R"(updater.download_and_install: argument "handle" must be a whole number, 0 or more)"}}));
+  EXPECT_EQ(replies[3], Json({{"error", "updater.check: the host is shutting down"}}));
+}
+
+// Closing the window ends a download that has stalled, and the app folder stays as it was.
+TEST_F(Update, ShutdownEndsAStalledDownloadAndKeepsTheAppFolder) {
+  serve({{"json", manifest(kOffered, sign(archive_))}},
+        {{"file", archive_.string()}, {"stallAfter", fs::file_size(archive_) / 2}});
+  PageRecord page;
+  app::HostCommands host(page, config());
+  host.dispatch("updater.check", nullptr, page.reply());
+  auto replies = page.replies(1);
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_TRUE(replies[0].contains("handle")) << replies[0].dump();
+  host.dispatch("updater.download_and_install", {{"handle", replies[0]["handle"]}}, page.reply());
+  // The download is under way once its first piece has arrived.
+  for (int tries = 0; tries < 3000 && page.events().size() < 2; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(page.events().size(), 2u);
+  host.shutdown();
+  replies = page.replies(2);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[1].contains("error")) << replies[1].dump();
+  EXPECT_EQ(read_bytes(app_dir_ / "reelwise"), kOldProgram);
+  EXPECT_FALSE(fs::exists(app_dir_.parent_path() / "reelwise.update"));
 }
 
 TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself) {

@@ -17,6 +17,11 @@ const benches = readdirSync(here)
   .filter((file) => picks.length === 0 || picks.some((pick) => file.startsWith(pick)))
   .sort();
 
+// A bundle no longer sits beside the tests, so the host's check (test/conversion/host-check.ts) is
+// named to it by its place in the test build.
+const checker =
+  process.env.REELWISE_CHECK_ENGINE_RUN ?? join(here, "../../build/test/tests/host/reelwise_check_engine_run");
+
 const out = mkdtempSync(join(tmpdir(), "reelwise-bench-"));
 let failed = false;
 try {
@@ -32,7 +37,7 @@ try {
       logLevel: "warning",
     });
     console.log(`=== ${file}`);
-    const run = spawnSync(process.execPath, [bundle, ...passed], { stdio: "inherit" });
+    const run = spawnSync(process.execPath, [bundle, ...passed], { stdio: "inherit", env: { ...process.env, REELWISE_CHECK_ENGINE_RUN: checker } });
     failed ||= run.status !== 0;
   }
 } finally {

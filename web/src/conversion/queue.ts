@@ -194,7 +194,10 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     const run = { plan, encoders, mode: modeLabel(settings) };
     const total = list.length;
     let finished = 0;
+    // The items whose engine is under way, each with whether it runs alone, by a promise that
+    // settles when its engine is done with it; and every item started, until it is finished.
     const running = new Map<Promise<void>, boolean>();
+    const started: Promise<void>[] = [];
     const advance = () => patch({ position: { index: Math.min(total, finished + 1), total, finished } });
     patch({ converting: true, stopping: false, paused: false, current: [] });
     advance();
@@ -218,14 +221,26 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
           finished += 1;
           continue;
         }
-        const done: Promise<void> = convertItem(latest, target, run).finally(() => {
-          running.delete(done);
-          finished += 1;
-          advance();
-        });
-        running.set(done, alone);
+        let release = () => undefined as void;
+        const engineDone = new Promise<void>((resolve) => (release = resolve));
+        const lane: Promise<void> = engineDone.then(() => void running.delete(lane));
+        running.set(lane, alone);
+        // Items side by side hand their lane on as soon as their engine is done, and are no longer
+        // among the items being converted; one at a time, each item is finished before the next
+        // starts.
+        const handOn = () => {
+          release();
+          store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+        };
+        started.push(
+          convertItem(latest, target, run, parallel > 1 ? handOn : () => undefined).finally(() => {
+            release();
+            finished += 1;
+            advance();
+          }),
+        );
       }
-      await Promise.all(running.keys());
+      await Promise.all(started);
     } finally {
       patch({ converting: false, stopping: false, paused: false, current: [], position: null });
     }
@@ -252,12 +267,17 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     for (const id of current) host.resumeFfmpeg(id).catch(() => undefined);
   }
 
-  async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
+  // `release` tells the run that the engine is done with the item, so that the next one may start
+  // while this one's output is looked at; that is once its encode ended, unless a missed size
+  // target may encode it again.
+  async function convertItem(item: QueueItem, target: string, run: Run, release: () => void): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
     changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({ ...rest, state: "running" }));
     try {
-      await finishItem(item, target, run, await attempt(item, target, run.plan, run));
+      const ended = await attempt(item, target, run.plan, run);
+      if (ended.outcome !== "done" || sizeGoal(item, target, run) === null) release();
+      await finishItem(item, target, run, ended);
     } finally {
       store.update((state) => {
         const progress = new Map(state.progress);
@@ -312,10 +332,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     run: Run,
     first: Written,
   ): Promise<Written & { over: boolean }> {
-    const probe = find(item.id)?.probe;
-    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0, tracks: probe?.tracks };
-    const { encoders, plan: settings } = run;
-    const { goal } = planOutput({ from: item.from, to: target, settings, encoders, source });
+    const goal = sizeGoal(item, target, run);
     if (goal === null || first.size <= goal) return { ...first, over: false };
     let best = first;
     let last = first;
@@ -335,6 +352,13 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
       best = kept;
     }
     return { ...best, over: best.size > goal };
+  }
+
+  // The size in bytes the item's output must not pass, or null when it has none.
+  function sizeGoal(item: QueueItem, target: string, run: Run): number | null {
+    const probe = find(item.id)?.probe;
+    const source = { duration: probe?.duration ?? 0, kbps: probe?.kbps ?? 0, tracks: probe?.tracks };
+    return planOutput({ from: item.from, to: target, settings: run.plan, encoders: run.encoders, source }).goal;
   }
 
   function sameArgs(item: QueueItem, target: string, a: ResolvedSettings, b: ResolvedSettings, run: Run): boolean {

@@ -169,6 +169,9 @@ export function createAppWindow(shell: Shell): AppWindow {
   const feed = createItemFeed(queue.store);
   // Items added before an engine existed, probed again once it is ready.
   const unprobed = new Set<string>();
+  // Probes of files added while the engine is still being looked for wait until it is known.
+  let knowEngine = () => undefined as void;
+  const engineKnown = new Promise<void>((resolve) => (knowEngine = resolve));
 
   const patch = (fields: Partial<WindowState>) => state.update((current) => ({ ...current, ...fields }));
   const items = () => queue.store.get().items;
@@ -183,10 +186,15 @@ export function createAppWindow(shell: Shell): AppWindow {
   });
 
   async function start(): Promise<void> {
-    const status = shell.ffmpegStatus().then(
-      (answer) => answer,
-      () => null,
-    );
+    // The converter is drawn first: starting the engine's programs to ask for their versions
+    // takes the processor for a while, and the window should not wait for them to show.
+    const status = shell
+      .drawn()
+      .then(() => shell.ffmpegStatus())
+      .then(
+        (answer) => answer,
+        () => null,
+      );
     void version.then((appVersion) => appVersion !== null && patch({ appVersion }));
     shell.appLinks().then(
       ({ service, engine_project }) => {
@@ -197,13 +205,12 @@ export function createAppWindow(shell: Shell): AppWindow {
     );
     reporting.startUp();
     const answer = await status;
-    if (answer === null || answer.source === "missing") {
-      patch({ engine: "missing" });
-      return;
+    if (answer === null || answer.source === "missing") patch({ engine: "missing" });
+    else {
+      patch({ engineSource: answer.source, engineVersion: answer.source === "app" ? answer.version : null });
+      engineReady();
     }
-    const engineVersion = answer.source === "app" ? answer.version : null;
-    patch({ engineSource: answer.source, engineVersion });
-    engineReady();
+    knowEngine();
   }
 
   function engineReady(): void {
@@ -229,11 +236,10 @@ export function createAppWindow(shell: Shell): AppWindow {
   }
 
   async function addPaths(paths: readonly string[]): Promise<void> {
-    const before = new Set(items().map((item) => item.id));
-    const adding = queue.addFiles(paths);
-    if (state.get().engine !== "ready")
-      for (const item of items()) if (!before.has(item.id)) unprobed.add(item.id);
-    await adding;
+    const added = queue.listFiles(paths);
+    await engineKnown;
+    if (state.get().engine !== "ready") for (const id of added) unprobed.add(id);
+    await queue.probeItems(added);
   }
 
   async function chooseFiles(): Promise<void> {

@@ -72,6 +72,8 @@ export interface QueueDeps {
 export interface Queue {
   store: Store<QueueState>;
   addFiles(paths: readonly string[]): Promise<void>;
+  // Lists the files as addFiles does, without probing them; returns the ids of the new items.
+  listFiles(paths: readonly string[]): string[];
   // Probes these items (again, for example once an engine exists for items added before); resolves
   // once each was answered or its item left the list.
   probeItems(ids: readonly string[]): Promise<void>;
@@ -146,14 +148,18 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
 
   const probes = createProbeLine(host, cores, (id, probe) => changeItem(id, (current) => ({ ...current, probe })));
 
-  async function addFiles(paths: readonly string[]): Promise<void> {
+  function listFiles(paths: readonly string[]): string[] {
     const added = itemsFor(paths, store.get().items, nextId);
     store.update((state) => ({
       ...state,
       items: [...state.items, ...added.items],
       skipped: added.skipped,
     }));
-    await probeItems(added.items.map((item) => item.id));
+    return added.items.map((item) => item.id);
+  }
+
+  async function addFiles(paths: readonly string[]): Promise<void> {
+    await probeItems(listFiles(paths));
   }
 
   async function probeItems(ids: readonly string[]): Promise<void> {
@@ -440,6 +446,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
   return {
     store,
     addFiles,
+    listFiles,
     probeItems,
     removeItems,
     clearFinished,

@@ -1,29 +1,23 @@
-// The window's root: the spinner while the engine is asked for, the setup screen without an
-// engine, the converter otherwise. A change of language rebuilds the screen in the new language;
-// the window's state lives outside the views and survives it. The dialogs are not rebuilt: they
-// redraw in place, so the control in use keeps the focus.
+// The window's root: the converter, and the setup screen in its place once the engine turns out
+// missing. The converter shows while the engine is still being asked for, so that the window is
+// usable at once; what needs the engine waits for it there. A change of language rebuilds the
+// screen in the new language; the window's state lives outside the views and survives it. The
+// dialogs are not rebuilt: they redraw in place, so the control in use keeps the focus.
 import type { AppWindow } from "../app/window";
 import { Converter } from "./converter";
 import { WindowDialogs } from "./dialogs/window-dialogs";
 import { useFocusKept } from "./focus-kept";
 import { useStore } from "./hooks";
 import { SetupScreen } from "./setup-screen";
-import { Spinner } from "./spinner";
 
 export function App({ win }: { win: AppWindow }) {
   const state = useStore(win.state);
   useFocusKept();
-  switch (state.engine) {
-    case "checking":
-      return <Spinner key={state.language} />;
-    case "missing":
-      return <SetupScreen key={state.language} install={win.installEngine} />;
-    case "ready":
-      return (
-        <>
-          <Converter key={state.language} win={win} state={state} />
-          <WindowDialogs win={win} state={state} />
-        </>
-      );
-  }
+  if (state.engine === "missing") return <SetupScreen key={state.language} install={win.installEngine} />;
+  return (
+    <>
+      <Converter key={state.language} win={win} state={state} />
+      <WindowDialogs win={win} state={state} />
+    </>
+  );
 }

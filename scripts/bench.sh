@@ -15,7 +15,8 @@ load
 
 echo "=== front end: summaries, estimates, batches side by side"
 load
-(cd web && node bench/run.mjs)
+# The conversions go through the host's check of engine runs, from the same build.
+(export REELWISE_CHECK_ENGINE_RUN=$(realpath "$build/tests/host/reelwise_check_engine_run") && cd web && node bench/run.mjs)
 
 echo "=== engine install from the stand-in service (memory added, download + hash vs. curl | sha256sum)"
 load

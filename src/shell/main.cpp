@@ -11,9 +11,11 @@
 #include "platform/running_copy.h"
 #include "shell/app.h"
 #include "shell/automation.h"
+#include "shell/page_painting.h"
 
 int main(int argc, char** argv) {
   using namespace reelwise;
+  shell::paint_page_on_processor();
   net::init_http();  // before any thread starts: the HTTP library's set-up is not thread-safe
   // Read before anything else: an update replaces the file at this path while the program runs.
   const auto program = platform::running_program();

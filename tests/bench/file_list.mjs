@@ -2,25 +2,39 @@
 // painted, as a ratio to painting the same rows as plain elements without Preact in the same page;
 // the cost of one progress event with 10,000 items listed against 10; and the page's memory with
 // 10,000 items beside the empty page's. Needs a display and a session bus (scripts/bench.sh).
-import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import { chmod, mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { launch, until } from "../e2e/harness.mjs";
 
 const COUNT = 10_000;
-const EVENTS = 1000;
+// Progress events timed: BLOCKS blocks of BLOCK events each.
+const BLOCKS = 80;
+const BLOCK = 25;
 
 const app = await launch();
 const page = (script, ...args) => app.driver.executeAsyncScript(script, ...args);
 
-// Resident memory of the web processes, in MiB.
+// Resident memory of this app's web processes, in MiB: those that run with the app's data folder
+// (other WebKit programs on the machine are left out).
 function webMemory() {
-  const rss = execFileSync("ps", ["-C", "WebKitWebProcess", "-o", "rss="], { encoding: "utf8" });
-  return rss.split("\n").filter(Boolean).reduce((sum, kb) => sum + Number(kb), 0) / 1024;
+  const own = `XDG_DATA_HOME=${path.join(app.home, "data")}\0`;
+  let kb = 0;
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    const read = (file) => {
+      try {
+        return readFileSync(`/proc/${pid}/${file}`, "utf8");
+      } catch {
+        return "";
+      }
+    };
+    if (read("comm").trim() !== "WebKitWebProces" || !read("environ").includes(own)) continue;
+    kb += Number(/^VmRSS:\s+(\d+)/m.exec(read("status"))?.[1] ?? 0);
+  }
+  return kb / 1024;
 }
 
-// The page's clock counts whole milliseconds, so one event reads 0, 1 or 2 ms: the mean of many
-// tells fractions apart, the median shows the usual event without the rare slow one.
+// The median shows the usual block without the rare slow one; the mean takes every block in.
 const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
 const mean = (times) => times.reduce((sum, time) => sum + time, 0) / times.length;
 
@@ -64,9 +78,12 @@ const plainPaint = `const [paths, done] = arguments;
   });`;
 
 // One item runs; each event moves its percentage through the queue's store the way the queue does
-// (the list stays as it is, the map of running items' percentages is replaced), and is timed until
-// the page has laid out again.
-const progressCost = `const [events, done] = arguments;
+// (the list stays as it is, the map of running items' percentages is replaced) and is followed
+// until the page has laid out again. The page's clock counts whole milliseconds and one event
+// takes about one, so events are timed in blocks of BLOCK back to back: each block gives the mean
+// cost of its events, and the median of the blocks is the figure, steady against the odd block
+// that the busy machine slowed down.
+const progressCost = `const [blocks, perBlock, done] = arguments;
   const store = window.__app.queue.store;
   const id = store.get().items[0].id;
   const setState = (state) => store.update((current) => ({
@@ -80,19 +97,24 @@ const progressCost = `const [events, done] = arguments;
     await settle();
     const times = [];
     let updating = 0;
-    for (let i = 1; i <= events; i++) {
+    let event = 0;
+    for (let block = 0; block < blocks; block++) {
       const start = performance.now();
-      setPercent((i * 100) / events);
-      updating += performance.now() - start;
-      await Promise.resolve();
-      await Promise.resolve();
-      document.body.offsetHeight;
-      times.push(performance.now() - start);
+      for (let i = 0; i < perBlock; i++) {
+        event += 1;
+        const before = performance.now();
+        setPercent((event * 100) / (blocks * perBlock));
+        updating += performance.now() - before;
+        await Promise.resolve();
+        await Promise.resolve();
+        document.body.offsetHeight;
+      }
+      times.push((performance.now() - start) / perBlock);
       await settle();
     }
     store.update((current) => ({ ...current, progress: new Map() }));
     setState('ready');
-    done({ times, updating: updating / events });
+    done({ times, updating: updating / event });
   })();`;
 
 try {
@@ -119,25 +141,27 @@ try {
     600_000,
   );
   const fullMemory = webMemory();
-  const { times: many, updating: manyUpdating } = await page(progressCost, EVENTS);
+  const { times: many, updating: manyUpdating } = await page(progressCost, BLOCKS, BLOCK);
   await app.driver.executeScript("window.__app.selectAll(); window.__app.removeSelected()");
   await page(addAndPaint, paths(10, "few"));
   await until(
     () => app.driver.executeScript("return window.__app.queue.store.get().items.every((item) => item.probe)"),
     "the ten items are probed",
   );
-  const { times: few, updating: fewUpdating } = await page(progressCost, EVENTS);
+  const { times: few, updating: fewUpdating } = await page(progressCost, BLOCKS, BLOCK);
   for (const [name, pick] of [["median", median], ["mean", mean]])
     console.log(
-      `one progress event (${name} of ${EVENTS}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
+      `one progress event (${name} of ${BLOCKS} blocks of ${BLOCK}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
         `${pick(few).toFixed(3)} ms with 10; ratio ${(pick(many) / pick(few)).toFixed(2)} (target <= 1.5)`,
     );
+  const quartiles = (times) => [0.25, 0.75].map((q) => [...times].sort((a, b) => a - b)[Math.floor(times.length * q)].toFixed(3));
+  console.log(`  blocks' middle half: ${quartiles(many).join("–")} ms with ${COUNT} items, ${quartiles(few).join("–")} ms with 10`);
   // The store's part: the queue's change of the percentages and the listeners that find the changed item.
   console.log(
     `of which the store update (mean): ${manyUpdating.toFixed(3)} ms with ${COUNT} items, ${fewUpdating.toFixed(3)} ms with 10; ` +
       `the rest, drawing and layout: ${(mean(many) - manyUpdating).toFixed(3)} ms and ${(mean(few) - fewUpdating).toFixed(3)} ms`,
   );
-  console.log(`slowest progress event: ${Math.max(...many).toFixed(0)} ms with ${COUNT} items, ${Math.max(...few).toFixed(0)} ms with 10`);
+  console.log(`slowest block, per event: ${Math.max(...many).toFixed(2)} ms with ${COUNT} items, ${Math.max(...few).toFixed(2)} ms with 10`);
   console.log(
     `web process memory: ${emptyMemory.toFixed(0)} MiB empty, ${fullMemory.toFixed(0)} MiB with ${COUNT} items`,
   );

@@ -61,9 +61,23 @@ async function bareSideBySide(args, files, width) {
 }
 
 // Drops the files on the page as the shell delivers a native drop, and waits for their probes,
-// timing every frame meanwhile; the list is emptied again afterwards.
+// timing every frame meanwhile; the list is emptied again afterwards. Beside the frames, a message
+// the page posts to itself every few milliseconds tells how long the page's own work held its
+// thread at most: a long frame with a short hold was spent painting, not in the page's script.
 const addInWindow = `const [files, done] = arguments;
   const queue = window.__app.queue;
+  let held = 0;
+  let ended = false;
+  let posted = performance.now();
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    held = Math.max(held, performance.now() - posted);
+    if (!ended) setTimeout(() => {
+      posted = performance.now();
+      channel.port2.postMessage(null);
+    }, 4);
+  };
+  channel.port2.postMessage(null);
   const listed = () => Number(document.querySelector('[role=option]')?.getAttribute('aria-setsize') ?? 0);
   const probed = () => {
     const { items } = queue.store.get();
@@ -86,7 +100,8 @@ const addInWindow = `const [files, done] = arguments;
       const items = queue.store.get().items;
       const known = items.filter((item) => item.probe.duration > 0).length;
       queue.removeItems(items.map((item) => item.id));
-      done({ ms: now - start, shown, longest, filling, slow, known });
+      ended = true;
+      done({ ms: now - start, shown, longest, filling, slow, known, held });
     } else requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
@@ -151,7 +166,8 @@ try {
       shownLongest = Math.max(shownLongest, result.shown);
       console.log(
         `  rows listed after ${result.shown.toFixed(0)} ms; longest frame ${result.longest.toFixed(0)} ms, ` +
-          `${result.filling.toFixed(0)} ms once listed; ${result.slow} frames over 100 ms`,
+          `${result.filling.toFixed(0)} ms once listed; ${result.slow} frames over 100 ms; ` +
+          `the page's own work held its thread ${result.held.toFixed(0)} ms at most`,
       );
       return result.ms;
     };

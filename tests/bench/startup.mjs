@@ -2,9 +2,11 @@
 // frame of the page on screen (the converter, for the app), for the app and for a minimal
 // WebKitGTK window (minimal_window), run alternately. Both print "first reply" and "painted" as
 // they get there. Then the memory of each once idle: the proportional set size (PSS) of the
-// process and every process it started (the web and network processes). Prints the medians and
-// their ratios (targets: first reply <= 1.3, painted <= 1.1, PSS <= 1.2). Needs a display and a
-// session bus (scripts/bench.sh provides both).
+// process and every process it started (the web and network processes), read once the engine
+// processes the app starts after its first frame (the hardware encoder tests) have ended and the
+// window has been left alone a while. Prints the medians and their ratios (targets: first reply
+// <= 1.3, painted <= 1.1, PSS <= 1.2), and the PSS of each kind of process. Needs a display and
+// a session bus (scripts/bench.sh provides both).
 //   node startup.mjs <app binary> <minimal_window binary> [rounds]
 import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
@@ -14,7 +16,8 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 const [appBinary, minimalBinary] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const rounds = Number(process.argv[4] ?? 7);
-// How long a window is left alone after its first frame before its memory is read.
+// How long a window is left alone after its first frame, and after its last engine process ended,
+// before its memory is read.
 const SETTLE_MS = 3000;
 
 // The process and all its descendants.
@@ -30,13 +33,30 @@ async function tree(root) {
   return found;
 }
 
+const nameOf = async (pid) => (await readFile(`/proc/${pid}/comm`, "utf8").catch(() => "")).trim();
+
+// The PSS of the process and its descendants, in kB: the whole, and by process name.
 async function pssKb(root) {
   let total = 0;
+  const byName = {};
   for (const pid of await tree(root)) {
     const rollup = await readFile(`/proc/${pid}/smaps_rollup`, "utf8").catch(() => "");
-    total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    const kb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    const name = pid === root ? "host" : await nameOf(pid);
+    byName[name] = (byName[name] ?? 0) + kb;
+    total += kb;
   }
-  return total;
+  return { total, byName };
+}
+
+// Resolves once no engine process has run below `root` for SETTLE_MS.
+async function settled(root) {
+  let quietSince = performance.now();
+  while (performance.now() - quietSince < SETTLE_MS) {
+    const names = await Promise.all((await tree(root)).map(nameOf));
+    if (names.some((name) => name === "ffmpeg" || name === "ffprobe")) quietSince = performance.now();
+    await sleep(100);
+  }
 }
 
 function start(binary, env) {
@@ -55,14 +75,16 @@ function start(binary, env) {
         if (times[line] === undefined && output.includes(`${line}\n`)) times[line] = performance.now() - begin;
       if (times.painted === undefined || times.pss !== undefined) return;
       times.pss = 0;
-      await sleep(SETTLE_MS);
-      times.pss = await pssKb(child.pid);
+      await settled(child.pid);
+      const memory = await pssKb(child.pid);
+      times.pss = memory.total;
+      times.byName = memory.byName;
       child.kill("SIGTERM");
     });
     child.once("exit", () => {
       clearTimeout(timer);
       if (!times.pss) reject(new Error(`${path.basename(binary)} ended before it had painted and settled`));
-      else resolve({ reply: times["first reply"], painted: times.painted, pss: times.pss });
+      else resolve({ reply: times["first reply"], painted: times.painted, pss: times.pss, byName: times.byName });
     });
   });
 }
@@ -96,6 +118,11 @@ try {
     console.log(`${name}: Reelwise median ${ours.toFixed(0)} ${unit} (${list(app, key)})`);
     console.log(`${name}: minimal window median ${yardstick.toFixed(0)} ${unit} (${list(minimal, key)})`);
     console.log(`${name}: ratio ${(ours / yardstick).toFixed(2)} (target <= ${target})`);
+  }
+  for (const [label, runs] of [["Reelwise", app], ["minimal window", minimal]]) {
+    const names = [...new Set(runs.flatMap((run) => Object.keys(run.byName)))].sort();
+    const parts = names.map((name) => `${name} ${median(runs.map((run) => run.byName[name] ?? 0)).toFixed(0)}`);
+    console.log(`idle PSS by process, ${label} (median kB): ${parts.join(", ")}`);
   }
   console.log(`${rounds} rounds each, alternated`);
 } finally {

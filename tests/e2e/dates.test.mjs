@@ -32,7 +32,15 @@ test("a converted file has its original's modification time", async () => {
     () => page("return document.querySelector('[role=option] .cell-status')?.textContent.startsWith('WAV')"),
     "the row has its target",
   );
-  await page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent.startsWith('Convert')).click()");
+  // Convert waits until the window knows its engine.
+  await until(
+    () =>
+      page(`const convert = [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent.startsWith('Convert'));
+            if (!convert || convert.disabled) return false;
+            convert.click();
+            return true;`),
+    "Convert can be pressed",
+  );
   await until(
     async () => (await page("return document.querySelector('.footer').textContent")) === "1 converted",
     "the file is converted",

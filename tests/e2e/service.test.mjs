@@ -56,6 +56,16 @@ function helpers(app) {
           ),
         `the button ${label} shows in ${scope}`,
       ),
+    // Presses Convert once it can be pressed: the window shows before it knows its engine, and
+    // Convert waits for that.
+    convert: () =>
+      until(
+        () =>
+          page(`const button = document.querySelector('.toolbar .btn-primary:not(:disabled)');
+                button?.click();
+                return !!button;`),
+        "Convert can be pressed",
+      ),
     stored: (key) => page("return localStorage.getItem(arguments[0])", key),
     // Escape as the page hears it, once the open dialog has its keys and focus in place.
     escape: async () => {
@@ -76,7 +86,7 @@ async function failOne(app, name) {
   await writeFile(broken, Buffer.alloc(4096, 7));
   await app.invoke("test.drop", { paths: [broken] });
   await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
-  await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+  await ui.convert();
   await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
   await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 }
@@ -175,7 +185,7 @@ describe("in one window", () => {
     await writeFile(broken, Buffer.alloc(4096, 7));
     await app.invoke("test.drop", { paths: [broken] });
     await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
-    await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+    await ui.convert();
     await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
     await until(async () => (await bodies("/api/desktop/feedback")).length === 1, "the report arrives");
     await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
@@ -330,7 +340,7 @@ describe("names of the user's", () => {
 
     await app.invoke("test.drop", { paths: [good, broken] });
     await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
-    await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+    await ui.convert();
     await until(() => ui.page("return document.querySelectorAll('.status-failed').length === 2"), "both files fail", 60_000);
     await until(async () => (await bodies("/api/desktop/feedback")).length === 2, "two automatic reports arrive");
     const failed = async () => (await bodies("/api/desktop/event")).filter((event) => event.name === "conversion_failed");
@@ -402,7 +412,7 @@ describe("with usage statistics off", () => {
       await writeFile(bad, Buffer.alloc(4096, 9));
       await app.invoke("test.drop", { paths: [good, bad] });
       await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
-      await ui.page("document.querySelector('.toolbar .btn-primary').click()");
+      await ui.convert();
       await until(() => ui.page("return document.querySelectorAll('.status-done, .status-failed').length === 2"), "the run ends", 60_000);
       await settle(1000);
       assert.deepEqual(await service.requests(), []);

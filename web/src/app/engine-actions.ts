@@ -21,14 +21,19 @@ export interface StartUp {
 }
 
 export function engineActions(
-  { shell, patch, queue, platform, unprobed }: WindowContext,
+  { shell, patch, queue, platform, unprobed, knowEngine }: WindowContext,
   { version, reporting, versionUpdate }: StartUp,
 ): EngineActions {
   async function start(): Promise<void> {
-    const status = shell.ffmpegStatus().then(
-      (answer) => answer,
-      () => null,
-    );
+    // The converter is drawn first: starting the engine's programs to ask for their versions
+    // takes the processor for a while, and the window should not wait for them to show.
+    const status = shell
+      .drawn()
+      .then(() => shell.ffmpegStatus())
+      .then(
+        (answer) => answer,
+        () => null,
+      );
     void version.then((appVersion) => appVersion !== null && patch({ appVersion }));
     shell.appLinks().then(
       ({ service, engine_project }) => patch({ links: { service, engineProject: engine_project } }),
@@ -36,13 +41,12 @@ export function engineActions(
     );
     reporting.startUp();
     const answer = await status;
-    if (answer === null || answer.source === "missing") {
-      patch({ engine: "missing" });
-      return;
+    if (answer === null || answer.source === "missing") patch({ engine: "missing" });
+    else {
+      patch({ engineSource: answer.source, engineVersion: answer.source === "app" ? answer.version : null });
+      engineReady();
     }
-    const engineVersion = answer.source === "app" ? answer.version : null;
-    patch({ engineSource: answer.source, engineVersion });
-    engineReady();
+    knowEngine();
   }
 
   function engineReady(): void {

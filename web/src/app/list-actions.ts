@@ -28,13 +28,12 @@ const DIALOG_FILTERS = [
 ];
 
 export function listActions(context: WindowContext): ListActions {
-  const { shell, state, queue, patch, items, busy, unprobed } = context;
+  const { shell, state, queue, patch, items, busy, unprobed, engineKnown } = context;
   async function addPaths(paths: readonly string[]): Promise<void> {
-    const before = new Set(items().map((item) => item.id));
-    const adding = queue.addFiles(paths);
-    if (state.get().engine !== "ready")
-      for (const item of items()) if (!before.has(item.id)) unprobed.add(item.id);
-    await adding;
+    const added = queue.listFiles(paths);
+    await engineKnown;
+    if (state.get().engine !== "ready") for (const id of added) unprobed.add(id);
+    await queue.probeItems(added);
   }
 
   async function chooseFiles(): Promise<void> {

@@ -7,6 +7,8 @@ export interface ListCounts {
   selected: number;
   done: number;
   pending: number;
+  // The engine is still being looked for: nothing can convert until it is known.
+  checking?: boolean;
 }
 
 export interface ToolbarState {
@@ -15,15 +17,18 @@ export interface ToolbarState {
   clearFinished: boolean;
   convert: boolean;
   convertLabel: string;
+  // Why Convert waits, when it waits for something other than files; the footer says it too.
+  convertReason: string | null;
 }
 
-export function toolbarState({ busy, selected, done, pending }: ListCounts): ToolbarState {
+export function toolbarState({ busy, selected, done, pending, checking = false }: ListCounts): ToolbarState {
   return {
     add: !busy,
     remove: !busy && selected > 0,
     clearFinished: !busy && done > 0,
-    convert: pending > 0,
+    convert: !checking && pending > 0,
     convertLabel: pending > 1 ? t("Convert {n} files", { n: pending }) : t("Convert"),
+    convertReason: checking ? t("Checking FFmpeg…") : null,
   };
 }
 

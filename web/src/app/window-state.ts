@@ -59,4 +59,8 @@ export interface WindowContext {
   cores(): number;
   // Items added before an engine existed, probed again once it is ready.
   unprobed: Set<string>;
+  // Settles once the engine has been looked for at start-up, found or not; probes of files added
+  // before that wait for it.
+  engineKnown: Promise<void>;
+  knowEngine(): void;
 }

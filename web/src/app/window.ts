@@ -90,6 +90,8 @@ export function createAppWindow(shell: Shell): AppWindow {
   const feed = createItemFeed(queue.store);
   const versionUpdate = createVersionUpdate(shell.updater, shell.storage);
 
+  let knowEngine = () => undefined as void;
+  const engineKnown = new Promise<void>((resolve) => (knowEngine = resolve));
   const context: WindowContext = {
     shell,
     state,
@@ -100,6 +102,8 @@ export function createAppWindow(shell: Shell): AppWindow {
     busy: () => queue.store.get().converting,
     cores: () => cores,
     unprobed: new Set(),
+    engineKnown,
+    knowEngine: () => knowEngine(),
   };
 
   let title = "Reelwise";

@@ -61,6 +61,8 @@ export interface QueueDeps {
 export interface Queue {
   store: Store<QueueState>;
   addFiles(paths: readonly string[]): Promise<void>;
+  // Lists the files as addFiles does, without probing them; returns the ids of the new items.
+  listFiles(paths: readonly string[]): string[];
   // Probes these items (again, for example once an engine exists for items added before); resolves
   // once each was answered or its item left the list.
   probeItems(ids: readonly string[]): Promise<void>;
@@ -121,14 +123,18 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
 
   const probes = createProbeLine(host, cores, (id, probe) => changeItem(id, (current) => ({ ...current, probe })));
 
-  async function addFiles(paths: readonly string[]): Promise<void> {
+  function listFiles(paths: readonly string[]): string[] {
     const added = itemsFor(paths, store.get().items, nextId);
     store.update((state) => ({
       ...state,
       items: [...state.items, ...added.items],
       skipped: added.skipped,
     }));
-    await probeItems(added.items.map((item) => item.id));
+    return added.items.map((item) => item.id);
+  }
+
+  async function addFiles(paths: readonly string[]): Promise<void> {
+    await probeItems(listFiles(paths));
   }
 
   async function probeItems(ids: readonly string[]): Promise<void> {
@@ -167,7 +173,10 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     if (state.converting || list.length === 0) return;
     const total = list.length;
     let finished = 0;
+    // The items whose engine is under way, each with whether it runs alone, by a promise that
+    // settles when its engine is done with it; and every item started, until it is finished.
     const running = new Map<Promise<void>, boolean>();
+    const started: Promise<void>[] = [];
     const advance = () => patch({ position: { index: Math.min(total, finished + 1), total, finished } });
     patch({ converting: true, stopping: false, paused: false, current: [] });
     advance();
@@ -191,14 +200,26 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
           finished += 1;
           continue;
         }
-        const done: Promise<void> = convertItem(latest, target, run).finally(() => {
-          running.delete(done);
-          finished += 1;
-          advance();
-        });
-        running.set(done, alone);
+        let release = () => undefined as void;
+        const engineDone = new Promise<void>((resolve) => (release = resolve));
+        const lane: Promise<void> = engineDone.then(() => void running.delete(lane));
+        running.set(lane, alone);
+        // Items side by side hand their lane on as soon as their engine is done, and are no longer
+        // among the items being converted; one at a time, each item is finished before the next
+        // starts.
+        const handOn = () => {
+          release();
+          store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+        };
+        started.push(
+          convertItem(latest, target, run, parallel > 1 ? handOn : () => undefined).finally(() => {
+            release();
+            finished += 1;
+            advance();
+          }),
+        );
       }
-      await Promise.all(running.keys());
+      await Promise.all(started);
     } finally {
       patch({ converting: false, stopping: false, paused: false, current: [], position: null });
     }
@@ -225,12 +246,17 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     for (const id of current) host.resumeFfmpeg(id).catch(() => undefined);
   }
 
-  async function convertItem(item: QueueItem, target: string, run: Run): Promise<void> {
+  // `release` tells the run that the engine is done with the item, so that the next one may start
+  // while this one's output is looked at; that is once its encode ended, unless a missed size
+  // target may encode it again.
+  async function convertItem(item: QueueItem, target: string, run: Run, release: () => void): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
     changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({ ...rest, state: "running" }));
     try {
-      await finishItem(item, target, run, await encodeFirst(item, target, run));
+      const ended = await encodeFirst(item, target, run);
+      if (ended.outcome !== "done" || ended.plan.goal === null) release();
+      await finishItem(item, target, run, ended);
     } finally {
       store.update((state) => {
         const progress = new Map(state.progress);
@@ -357,6 +383,7 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
   return {
     store,
     addFiles,
+    listFiles,
     probeItems,
     removeItems,
     clearFinished,

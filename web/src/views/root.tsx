@@ -1,8 +1,9 @@
-// The window's root: the spinner while the engine is asked for, the setup screen without an
-// engine, the converter otherwise. A change of language rebuilds the screen in the new language;
-// the window's state lives outside the views and survives it. The dialogs are not rebuilt: they
-// redraw in place, so the control in use keeps the focus. A fault while drawing any of them shows
-// a message in their place rather than a white window.
+// The window's root: the converter, and the setup screen in its place once the engine turns out
+// missing. The converter shows while the engine is still being asked for, so that the window is
+// usable at once; what needs the engine waits for it there. A change of language rebuilds the
+// screen in the new language; the window's state lives outside the views and survives it. The
+// dialogs are not rebuilt: they redraw in place, so the control in use keeps the focus. A fault
+// while drawing any of them shows a message in their place rather than a white window.
 import { serviceHostOf } from "../app/links";
 import type { AppWindow } from "../app/window";
 import { Converter } from "./screens/converter";
@@ -11,7 +12,6 @@ import { FaultBoundary } from "./fault-boundary";
 import { useFocusKept } from "./focus-kept";
 import { useStore } from "./hooks";
 import { SetupScreen } from "./screens/setup-screen";
-import { Spinner } from "./screens/spinner";
 
 export function WindowRoot({ win }: { win: AppWindow }) {
   return (
@@ -24,17 +24,13 @@ export function WindowRoot({ win }: { win: AppWindow }) {
 function Screens({ win }: { win: AppWindow }) {
   const state = useStore(win.state);
   useFocusKept();
-  switch (state.engine) {
-    case "checking":
-      return <Spinner key={state.language} />;
-    case "missing":
-      return <SetupScreen key={state.language} install={win.installEngine} serviceHost={serviceHostOf(state.links)} />;
-    case "ready":
-      return (
-        <>
-          <Converter key={state.language} win={win} state={state} />
-          <WindowDialogs win={win} state={state} />
-        </>
-      );
+  if (state.engine === "missing") {
+    return <SetupScreen key={state.language} install={win.installEngine} serviceHost={serviceHostOf(state.links)} />;
   }
+  return (
+    <>
+      <Converter key={state.language} win={win} state={state} />
+      <WindowDialogs win={win} state={state} />
+    </>
+  );
 }

@@ -63,6 +63,17 @@ describe("toolbar", () => {
     expect([state.add, state.remove, state.clearFinished, state.convert, state.convertLabel]).toEqual(expected);
   });
 
+  it("keeps Convert disabled, saying why, while the engine is looked for", () => {
+    const state = toolbarState({ busy: false, selected: 0, done: 0, pending: 2, checking: true });
+    expect([state.add, state.convert, state.convertLabel, state.convertReason]).toEqual([
+      true,
+      false,
+      "Convert 2 files",
+      "Checking FFmpeg…",
+    ]);
+    expect(toolbarState({ busy: false, selected: 0, done: 0, pending: 2 }).convertReason).toBeNull();
+  });
+
   it("writes shortcuts with the platform's prefix, untranslated", () => {
     expect(platformOf("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15")).toBe("linux");
     expect(platformOf("Mozilla/5.0 (Windows NT 10.0; Win64; x64)")).toBe("windows");

@@ -5,7 +5,8 @@ import { serviceHostOf } from "../../src/app/links";
 import { createAppWindow, type AppWindow } from "../../src/app/window";
 import { applyLanguage } from "../../src/i18n/current";
 import { t } from "../../src/i18n/translate";
-import { probeJson, type Scripter } from "../conversion/scripted-host";
+import type { EngineStatus } from "../../src/conversion/engine-host";
+import { probeJson, type ScriptedHost, type Scripter } from "../conversion/scripted-host";
 import { fakeShell } from "./fake-shell";
 
 const probed: Scripter = ({ program }) =>
@@ -65,6 +66,33 @@ describe("start-up", () => {
     await win.start();
     expect(win.state.get().engine).toBe("missing");
   });
+
+  it.each([
+    ["found", { source: "system", version: null }, 10],
+    ["missing", { source: "missing", version: null }, 0],
+  ] as const)(
+    "files added while the engine is looked for are listed at once and probed once it is %s",
+    async (_, status, duration) => {
+      let answer = (_: EngineStatus) => undefined as void;
+      const fake = fakeShell(() => new Promise<EngineStatus>((resolve) => (answer = resolve)), (call) =>
+        status.source === "missing" ? { error: "could not start ffprobe" } : probed(call),
+      );
+      const win = createAppWindow(fake.shell);
+      const starting = win.start();
+      const adding = win.addPaths(["/media/early.mov"]);
+      await settle();
+      expect(states(win)).toEqual(["early.mov:ready"]);
+      const host = fake.shell.engineHost as ScriptedHost;
+      expect(host.runs.filter(({ program }) => program === "ffprobe")).toEqual([]);
+      win.convert();
+      expect(win.queue.store.get().converting).toBe(false);
+
+      answer(status);
+      await Promise.all([starting, adding]);
+      expect(win.queue.store.get().items[0].probe?.duration).toBe(duration);
+      expect(host.runs.filter(({ program }) => program === "ffprobe")).toHaveLength(1);
+    },
+  );
 
   it("the stored language applies before anything is drawn", () => {
     const fake = fakeShell(async () => ({ source: "system", version: null }), probed);

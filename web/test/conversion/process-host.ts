@@ -9,22 +9,32 @@ import { existsSync, mkdtempSync, rmSync, statSync, utimesSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { EngineHost, LineEvent, RunResult } from "../../src/conversion/engine-host";
-import { hostRefusal } from "./host-check";
+import { createHostCheck } from "./host-check";
 
 const programs = { ffmpeg: "/usr/bin/ffmpeg", ffprobe: "/usr/bin/ffprobe" };
 const stdoutCap = 65_536;
+// One checker for every host of a test process.
+const hostRefusal = createHostCheck();
 
 export class ProcessHost implements EngineHost {
   readonly started: { job: string; program: string; args: string[] }[] = [];
   private jobs = new Map<string, ChildProcess>();
   private outputs = new Set<string>();
+  // Runs whose arguments the host's check is still looking at, and those of them cancelled
+  // meanwhile: a cancel that comes before the engine starts still ends the run.
+  private checking = new Set<string>();
+  private cancelledEarly = new Set<string>();
   sampleFolder: string | undefined;
   private listeners = new Set<(event: LineEvent) => void>();
 
-  runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
+  async runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
     const writable = [...this.outputs];
-    const refusal = hostRefusal(program, args, { readable: [...args, ...writable], writable });
-    if (refusal !== null) return Promise.reject(new Error(`could not start ${program}: ${refusal}`));
+    this.checking.add(job);
+    const refusal = await hostRefusal(program, args, { readable: [...args, ...writable], writable }).finally(() =>
+      this.checking.delete(job),
+    );
+    if (refusal !== null) throw new Error(`could not start ${program}: ${refusal}`);
+    if (this.cancelledEarly.delete(job)) return { code: null, cancelled: true, stdout: "", stderr_tail: "" };
     return new Promise((resolve, reject) => {
       const child = spawn(programs[program], args, { stdio: ["ignore", "pipe", "pipe"] });
       child.once("error", (error) => reject(new Error(`could not start ${program}: ${error.message}`)));
@@ -65,6 +75,7 @@ export class ProcessHost implements EngineHost {
   }
 
   async cancelFfmpeg(job: string): Promise<void> {
+    if (this.checking.has(job)) this.cancelledEarly.add(job);
     const child = this.jobs.get(job);
     if (!child) return;
     this.jobs.delete(job);

@@ -528,6 +528,26 @@ describe("side by side", () => {
     expect(queue.store.get().items.map((item) => item.output)).toEqual(["/media/song.mp3", "/media/song (1).mp3"]);
   });
 
+  it("starts the next item while a finished engine's output is still being probed", async () => {
+    const outputProbe = gate();
+    const host = new ScriptedHost((call) => {
+      const path = call.args.at(-1)!;
+      if (call.program === "ffprobe" && path.endsWith(".wav")) return { result: { stdout: probeJson({ duration: 10 }) } };
+      if (call.program === "ffprobe") return { result: { stdout: probeJson({ size: 4096 }) }, until: outputProbe.wait };
+      return { lines: ["out_time_us=5000000", "progress=end"] };
+    });
+    const { queue, states } = setup(host);
+    await queue.addFiles(["/media/a.wav", "/media/b.wav", "/media/c.wav"]);
+    const running = queue.startQueue({ ...convert, parallel: 2 });
+    await reach(queue, () => host.runs.filter(({ program }) => program === "ffmpeg").length === 3);
+    expect(states()).toEqual(["a.wav:running", "b.wav:running", "c.wav:running"]);
+    expect(queue.store.get().current).toEqual(["f3"]);
+    outputProbe.open();
+    await running;
+    expect(states()).toEqual(["a.wav:done", "b.wav:done", "c.wav:done"]);
+    expect(queue.store.get().items.map((item) => item.outSize)).toEqual([4096, 4096, 4096]);
+  });
+
   it("a stop cancels every running item and starts no more", async () => {
     const { host } = concurrentEngine();
     const { queue, states } = setup(host);

@@ -90,7 +90,7 @@ export function Toolbar(props: ToolbarProps) {
           type="button"
           class="btn btn-primary"
           disabled={!controls.convert}
-          title={withShortcut(t("Convert"), "\u21b5", platform)}
+          title={controls.convertReason ?? withShortcut(t("Convert"), "\u21b5", platform)}
           onClick={props.onConvert}
         >
           <Icon name="play" size={12} />

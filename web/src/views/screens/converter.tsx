@@ -29,7 +29,8 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   const done = items.filter((item) => item.state === "done").length;
   const shown = shownItem(items, selection);
   const kinds = useMemo(() => new Set(items.map((item) => item.kind)), [items]);
-  const controls = toolbarState({ busy: converting, selected: selection.size, done, pending });
+  const checking = state.engine === "checking";
+  const controls = toolbarState({ busy: converting, selected: selection.size, done, pending, checking });
   const report = (item: QueueItem) => win.openFeedback("bug_report", item.report);
 
   // While a dialog is open, everything under it is inert: out of reach of the pointer, the
@@ -93,7 +94,7 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
             onPickFolder={win.pickOutputFolder}
           />
         </div>
-        <Footer text={runText(position, done, paused)} />
+        <Footer text={controls.convertReason ?? runText(position, done, paused)} />
     </main>
   );
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "ffmpeg/archive_file.h"
 #include "ffmpeg/install_error.h"
+#include "platform/path_rules.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -95,10 +97,7 @@ ArchiveFormat archive_format_of(std::string_view url) {
   return url.ends_with(".zip") ? ArchiveFormat::kZip : ArchiveFormat::kTarXz;
 }
 
-bool is_plain_file_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
+bool is_plain_file_name(std::string_view name) { return platform::is_plain_name(name); }
 
 Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, ArchiveFormat format,
                                          const std::map<std::string, std::string>& files,
@@ -112,7 +111,7 @@ Result<std::size_t> extract_engine_files(const std::filesystem::path& archive, A
   }
 
   Reader reader = open_reader(format);
-  if (archive_read_open_filename(reader.get(), archive.c_str(), kReadBlockSize) != ARCHIVE_OK) {
+  if (open_archive_file(reader.get(), archive, kReadBlockSize) != ARCHIVE_OK) {
     return reader_error(reader.get());
   }
   std::size_t written = 0;

@@ -5,7 +5,11 @@
 namespace reelwise::ffmpeg {
 
 Error install_file_error(int code) {
-  if (code == ENOSPC || code == EDQUOT) return Error{kDiskFull};
+  // Windows knows no disk quota error.
+#ifdef EDQUOT
+  if (code == EDQUOT) return Error{kDiskFull};
+#endif
+  if (code == ENOSPC) return Error{kDiskFull};
   return platform::os_error(code);
 }
 

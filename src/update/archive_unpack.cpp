@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "ffmpeg/archive_extract.h"
+#include "ffmpeg/archive_file.h"
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
 
 namespace reelwise::update {
 namespace {
@@ -53,7 +55,7 @@ Status write_file(archive* reader, const fs::path& target, bool executable) {
 }  // namespace
 
 std::optional<fs::path> member_path(std::string_view path) {
-  if (path.starts_with('/')) return std::nullopt;
+  if (path.starts_with('/') || platform::is_full_path(path)) return std::nullopt;
   fs::path relative;
   while (!path.empty()) {
     const std::size_t end = path.find('/');
@@ -70,8 +72,7 @@ Status unpack_app_archive(const fs::path& archive_path, const fs::path& destinat
   Reader reader(archive_read_new(), &archive_read_free);
   archive_read_support_filter_xz(reader.get());
   archive_read_support_format_tar(reader.get());
-  if (archive_read_open_filename(reader.get(), archive_path.c_str(), kReadBlockSize) !=
-      ARCHIVE_OK) {
+  if (ffmpeg::open_archive_file(reader.get(), archive_path, kReadBlockSize) != ARCHIVE_OK) {
     return reader_error(reader.get());
   }
   for (;;) {

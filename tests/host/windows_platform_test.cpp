@@ -6,10 +6,15 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -89,6 +94,63 @@ TEST(CommandLine, ARealChildGetsEveryArgumentUnchanged) {
   std::string expected;
   for (std::size_t i = 1; i < sent.size(); ++i) expected += sent[i] + "\n";
   EXPECT_EQ(out, expected);
+}
+
+// The pids the stand-in wrote, one a line, once it has written `count` of them.
+std::vector<int> read_pids(ReadPipe& out, std::size_t count) {
+  std::string text;
+  char c;
+  while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < count &&
+         out.read(&c, 1) == 1) {
+    text += c;
+  }
+  std::vector<int> pids;
+  std::istringstream lines(text);
+  for (int pid; lines >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+TEST(ProcessTree, KillEndsTheProcessAndWhatItStarted) {
+  auto spawned = spawn(REELWISE_ENGINE_STAND_IN, {"pid", "child", "sleep=30000"});
+  ASSERT_TRUE(spawned) << spawned.error();
+  const std::vector<int> pids = read_pids(spawned.value().out, 2);
+  ASSERT_EQ(pids.size(), 2u);
+  EXPECT_TRUE(testing::process_running(pids[1]));
+  spawned.value().process.kill();
+  EXPECT_EQ(spawned.value().process.wait(), 1);
+  for (int pid : pids) EXPECT_TRUE(testing::wait_until_ended(pid)) << pid;
+}
+
+TEST(ProcessTree, APausedProcessWritesNothingUntilItGoesOn) {
+  // After the ids, a line every 50 ms for two seconds.
+  std::vector<std::string> steps{"pid", "child"};
+  for (int n = 0; n < 40; ++n) steps.insert(steps.end(), {"sleep=50", "out=tick\\n"});
+  auto spawned = spawn(REELWISE_ENGINE_STAND_IN, steps);
+  ASSERT_TRUE(spawned) << spawned.error();
+  ASSERT_EQ(read_pids(spawned.value().out, 2).size(), 2u);
+  std::mutex lock;
+  std::string ticks;
+  std::thread reader([&] {
+    char buffer[256];
+    for (std::ptrdiff_t got; (got = spawned.value().out.read(buffer, sizeof buffer)) > 0;) {
+      std::lock_guard guard(lock);
+      ticks.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  auto received = [&] {
+    std::lock_guard guard(lock);
+    return ticks.size();
+  };
+  spawned.value().process.set_paused(true);
+  // A line under way when the pause came may still arrive; after that, nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::size_t before = received();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(received(), before);
+  spawned.value().process.set_paused(false);
+  EXPECT_EQ(spawned.value().process.wait(), 0);
+  reader.join();
+  EXPECT_EQ(ticks.size(), 40u * 5u);
 }
 
 TEST(PathRules, BothSeparatorsAndDriveLettersInEitherCase) {

@@ -1,14 +1,9 @@
 #include "net/http_client.h"
 
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include <winsock2.h>
-#else
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 #include <chrono>
 
@@ -139,59 +134,35 @@ TEST_F(HttpClientTest, AReceiverErrorEndsTheTransferWithItsText) {
   EXPECT_EQ(pieces, 1u);
 }
 
-#ifdef _WIN32
-using Socket = SOCKET;
-void close_socket(Socket socket) { closesocket(socket); }
-Socket nonblocking_socket() {
-  Socket made = socket(AF_INET, SOCK_STREAM, 0);
-  u_long nonblocking = 1;
-  ioctlsocket(made, FIONBIO, &nonblocking);
-  return made;
-}
-using AddressSize = int;
-#else
-using Socket = int;
-void close_socket(Socket socket) { close(socket); }
-Socket nonblocking_socket() { return socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0); }
-using AddressSize = socklen_t;
-#endif
-
 // A listening port whose queue of waiting connections is full: a new connection gets no answer,
 // as with a server that is down behind a firewall that drops packets.
 class UnansweredPort {
  public:
   UnansweredPort() {
-#ifdef _WIN32
-    WSADATA started;
-    WSAStartup(MAKEWORD(2, 2), &started);
-#endif
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     listen(listener_, 0);
-    AddressSize size = sizeof address;
+    socklen_t size = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);
-    for (Socket& filler : fillers_) {
-      filler = nonblocking_socket();
+    for (int& filler : fillers_) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
   }
   ~UnansweredPort() {
-    for (Socket filler : fillers_) close_socket(filler);
-    close_socket(listener_);
-#ifdef _WIN32
-    WSACleanup();
-#endif
+    for (int filler : fillers_) close(filler);
+    close(listener_);
   }
   int port() const { return port_; }
 
  private:
-  Socket listener_;
+  int listener_;
   int port_;
-  Socket fillers_[4];
+  int fillers_[4];
 };
 
 TEST_F(HttpClientTest, StallsEndTheRequestAndOnlyAllowedProtocolsAreFollowed) {

@@ -1,6 +1,7 @@
 #include "relay/relay.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <future>
 
@@ -112,7 +113,7 @@ TEST_F(RelayTest, NoServiceListeningIsAnErrorAndNothingIsRetried) {
 
 // The command as the page calls it: through the command table, at the build's service URL.
 TEST_F(RelayTest, TheCommandPostsToTheServiceUrlAndChecksItsArguments) {
-  testing::set_env("REELWISE_SERVICE_URL", service_.url());
+  setenv("REELWISE_SERVICE_URL", service_.url().c_str(), 1);
   service_.set_routes({{kFeedback, {{"status", 422}, {"json", {{"field", "email"}}}}}});
   RecordingSink sink;
   app::HostCommands host{sink};
@@ -145,7 +146,7 @@ TEST_F(RelayTest, TheCommandPostsToTheServiceUrlAndChecksItsArguments) {
     EXPECT_EQ(result.error(), test.error);
   }
   EXPECT_EQ(service_.requests().size(), 1u);
-  testing::unset_env("REELWISE_SERVICE_URL");
+  unsetenv("REELWISE_SERVICE_URL");
 }
 
 }  // namespace

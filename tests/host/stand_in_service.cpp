@@ -1,26 +1,19 @@
 #include "stand_in_service.h"
 
-#ifndef _WIN32
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 #include <fstream>
 #include <stdexcept>
 
-#ifndef _WIN32
 extern char** environ;
-#endif
 
 namespace reelwise::testing {
 
-// Starting and ending the service and finding a free port ask the operating system;
-// stand_in_service_win.cpp holds their Windows side.
-#ifndef _WIN32
 StandInService::StandInService() {
   int input[2];
   int output[2];
@@ -53,7 +46,6 @@ StandInService::~StandInService() {
   kill(process_id_, SIGTERM);
   waitpid(process_id_, nullptr, 0);
 }
-#endif
 
 void StandInService::set_routes(const Json& routes) {
   // Written beside and renamed into place, so the service never reads half a file.
@@ -70,7 +62,6 @@ std::vector<Json> StandInService::requests() const {
   return requests;
 }
 
-#ifndef _WIN32
 std::string unreachable_url() {
   // Binding port 0 picks a free port; closing the socket leaves nothing listening on it.
   int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -83,6 +74,5 @@ std::string unreachable_url() {
   close(socket_fd);
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
-#endif
 
 }  // namespace reelwise::testing

@@ -34,13 +34,8 @@ class StandInService {
  private:
   TempDir state_;
   TempDir files_;
-#ifdef _WIN32
-  void* process_ = nullptr;  // HANDLEs
-  void* input_ = nullptr;    // the service's standard input: it exits when this closes
-#else
   int process_id_ = -1;
   int input_ = -1;  // the service's standard input: it exits when this closes
-#endif
   std::string url_;
 };
 

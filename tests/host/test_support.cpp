@@ -22,12 +22,6 @@ TempDir::TempDir() {
   path_ = mkdtemp(pattern.data());
 }
 
-void set_env(const std::string& name, const std::string& value) {
-  setenv(name.c_str(), value.c_str(), 1);
-}
-
-void unset_env(const std::string& name) { unsetenv(name.c_str()); }
-
 void run_shell(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }

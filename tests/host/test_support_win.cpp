@@ -1,19 +1,15 @@
 // The Windows side of the test support that asks the operating system.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
 #include "ffmpeg/platform_key.h"
 #include "lib/config.h"
-#include "platform/process.h"
-#include "platform/wide_text.h"
+#include "platform/command_line.h"
 #include "test_support.h"
 
 namespace reelwise::testing {
@@ -38,22 +34,43 @@ StandInEngine::StandInEngine() {
   }
 }
 
-void set_env(const std::string& name, const std::string& value) {
-  _wputenv_s(platform::to_wide(name).value().c_str(), platform::to_wide(value).value().c_str());
+namespace {
+
+// Starts the command line in Linux's shell through wine without waiting for it.
+void start_shell(const std::string& command) {
+  auto line = platform::windows_command_line(L"/bin/sh", {"-c", command});
+  if (!line) throw std::runtime_error("not UTF-8: " + command);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(L"/bin/sh", line->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    throw std::runtime_error("could not start the shell");
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
 }
 
-// An empty value removes the variable.
-void unset_env(const std::string& name) { set_env(name, ""); }
+}  // namespace
 
+// Wine starts Linux programs but can neither wait for them nor read their exit code, so the
+// shell writes the code into a file, which appears whole (written beside and renamed), and the
+// test waits for that file.
 void run_shell(const std::string& command) {
-  auto spawned = platform::spawn(L"/bin/sh", {"-c", command});
-  if (!spawned) throw std::runtime_error("could not start the shell: " + spawned.error());
-  char buffer[4096];
-  while (spawned.value().out.read(buffer, sizeof buffer) > 0) {
+  TempDir status_dir;
+  const std::string status = shell_path(status_dir.path()) + "/status";
+  start_shell("(" + command + "); echo $? > '" + status + ".next' && mv '" + status + ".next' '" +
+              status + "'");
+  for (int tries = 0; tries < 6000; ++tries) {
+    std::ifstream code(status_dir.path() / "status");
+    int exit_code = -1;
+    if (code >> exit_code) {
+      if (exit_code != 0) throw std::runtime_error("failed: " + command);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  while (spawned.value().err.read(buffer, sizeof buffer) > 0) {
-  }
-  if (spawned.value().process.wait() != 0) throw std::runtime_error("failed: " + command);
+  throw std::runtime_error("no end after a minute: " + command);
 }
 
 // Wine's kernel32 exports the mapping from a Windows path to the Linux one.
@@ -67,36 +84,6 @@ std::string shell_path(const std::filesystem::path& path) {
   std::string text = converted;
   HeapFree(GetProcessHeap(), 0, converted);
   return text;
-}
-
-namespace {
-
-long working_set_kb() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return static_cast<long>(counters.WorkingSetSize / 1024);
-}
-
-}  // namespace
-
-// Windows keeps a peak of the working set that cannot be started again, so a thread samples the
-// working set every millisecond while the work runs.
-long peak_growth_kb(const std::function<void()>& work) {
-  const long before = working_set_kb();
-  std::atomic<long> peak = before;
-  std::atomic<bool> done = false;
-  std::thread sampler([&] {
-    while (!done) {
-      peak = std::max(peak.load(), working_set_kb());
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  work();
-  peak = std::max(peak.load(), working_set_kb());
-  done = true;
-  sampler.join();
-  return peak - before;
 }
 
 bool process_running(int pid) {

@@ -16,7 +16,7 @@ endfunction()
 add_executable(reelwise_engine_stand_in engine_stand_in.cpp)
 target_link_libraries(reelwise_engine_stand_in PRIVATE shell32)
 add_library(reelwise_test_support STATIC test_support.cpp test_support_win.cpp)
-target_link_libraries(reelwise_test_support PUBLIC reelwise_core PkgConfig::SODIUM psapi)
+target_link_libraries(reelwise_test_support PUBLIC reelwise_core PkgConfig::SODIUM)
 target_compile_definitions(reelwise_test_support PUBLIC
   REELWISE_ENGINE_STAND_IN="$<TARGET_FILE:reelwise_engine_stand_in>")
 add_dependencies(reelwise_test_support reelwise_engine_stand_in)
@@ -28,3 +28,9 @@ foreach(unit utf8 runner windows_platform)
   reelwise_windows_test(${unit}_test ${unit}_test.cpp)
   target_link_libraries(${unit}_test PRIVATE reelwise_test_support)
 endforeach()
+
+# minisign signatures made by Debian's minisign, which the tests start through Linux's shell.
+add_library(reelwise_update_support STATIC minisign_keys.cpp)
+target_link_libraries(reelwise_update_support PUBLIC reelwise_test_support)
+reelwise_windows_test(minisign_test minisign_test.cpp)
+target_link_libraries(minisign_test PRIVATE reelwise_update_support)

@@ -21,7 +21,7 @@ target_compile_definitions(reelwise_test_support PUBLIC
   REELWISE_ENGINE_STAND_IN="$<TARGET_FILE:reelwise_engine_stand_in>")
 add_dependencies(reelwise_test_support reelwise_engine_stand_in)
 
-foreach(unit command_table semver)
+foreach(unit command_table granted_paths semver)
   reelwise_windows_test(${unit}_test ${unit}_test.cpp)
 endforeach()
 foreach(unit utf8 runner windows_platform)

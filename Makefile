@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # When this make started, so that make test can tell how long its build took.
 STARTED := $(shell date +%s)
 
-.PHONY: run test bench fuzz screenshots deps build build-test build-fuzz format
+.PHONY: run test test-windows bench fuzz screenshots deps build build-test build-fuzz format
 
 # Configures a build folder the first time only ($(call configure,FOLDER,SETTINGS)). After that its
 # build runs CMake again by itself when a CMake file changed, so a second make compiles nothing.
@@ -31,6 +31,11 @@ run: build
 
 test: build-test build-fuzz
 	REELWISE_MAKE_STARTED=$(STARTED) bash scripts/test.sh
+
+# The host core on Windows: its libraries built from Debian's source packages, the host and its
+# suites cross-built with mingw-w64, the suites run under wine. Installs what it needs.
+test-windows:
+	JOBS=$(JOBS) bash windows/test-windows.sh
 
 # Each fuzz target for FUZZ_SECONDS (default 120); the tests run them briefly.
 fuzz: build-fuzz

@@ -14,9 +14,11 @@ function(reelwise_application_version out)
     string(TIMESTAMP day "%d" UTC)
     string(TIMESTAMP hour "%H" UTC)
     string(TIMESTAMP minute "%M" UTC)
-    # Strip leading zeros before the arithmetic: the parts are written as plain numbers.
+    # Strip leading zeros before the arithmetic: the parts are written as plain numbers. The last
+    # digit stays, so that hour 00 and minute 00 read as 0 (a replacement of "^0" alone would
+    # take every zero of "00" and leave nothing).
     foreach(part month day hour minute)
-      string(REGEX REPLACE "^0" "" ${part} "${${part}}")
+      string(REGEX REPLACE "^0+([0-9])" "\\1" ${part} "${${part}}")
     endforeach()
     math(EXPR monthday "${month} * 100 + ${day}")
     math(EXPR hourminute "${hour} * 100 + ${minute}")

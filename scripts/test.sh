@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every suite against the test build: host (CTest), front end (Vitest), fuzz targets, end
-# to end.
+# Runs every suite against the test build: host (CTest), the host core built for Windows with its
+# suites under wine (make test-windows), front end (Vitest), fuzz targets, end to end.
 # Every suite runs even when an earlier one fails; the exit code says whether all passed. At the
 # end it prints how long each stage took, the build included when make says when it started
 # (REELWISE_MAKE_STARTED, seconds since the epoch).
@@ -22,17 +22,18 @@ print_times() {
   local started=$1
   echo "=== time taken (load $(cut -d' ' -f1-3 /proc/loadavg))"
   if [ -n "${REELWISE_MAKE_STARTED:-}" ]; then
-    printf '%-6s %5d s\n' build $((started - REELWISE_MAKE_STARTED))
+    printf '%-7s %5d s\n' build $((started - REELWISE_MAKE_STARTED))
   fi
   local stage
   for stage in "${stages[@]}"; do
-    printf '%-6s %5d s\n' $stage
+    printf '%-7s %5d s\n' $stage
   done
-  printf '%-6s %5d s\n' total $(($(date +%s) - ${REELWISE_MAKE_STARTED:-$started}))
+  printf '%-7s %5d s\n' total $(($(date +%s) - ${REELWISE_MAKE_STARTED:-$started}))
 }
 started=$(date +%s)
 
 run_suite host ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+run_suite windows bash windows/test-windows.sh
 run_suite web bash -c 'cd web && npx tsc --noEmit -p . && npx vitest run'
 # A brief run of every fuzz target from its seeds, when the fuzz build exists (make test builds it).
 if [ -d build/fuzz/tests/fuzz ]; then

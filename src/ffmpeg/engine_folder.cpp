@@ -40,8 +40,9 @@ Status seal_engine_folder(const fs::path& dir) {
       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   std::error_code failed;
   for (const auto& entry : fs::directory_iterator(dir, failed)) {
-    const bool program = std::ranges::find(kEnginePrograms, entry.path().filename()) !=
-                         std::ranges::end(kEnginePrograms);
+    const bool program = std::ranges::any_of(kEnginePrograms, [&](const char* name) {
+      return entry.path().filename() == engine_file_name(name);
+    });
     fs::permissions(entry.path(), program ? kReadAndRun : kReadOnly, failed);
     if (failed) return install_file_error(failed.value());
   }

@@ -27,14 +27,15 @@ bool all_pass_run_check(const std::vector<std::filesystem::path>& programs) {
 
 bool programs_in_folder_run(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> programs;
-  for (const char* program : kEnginePrograms) programs.push_back(folder / program);
+  for (const char* program : kEnginePrograms)
+    programs.push_back(folder / engine_file_name(program));
   return all_pass_run_check(programs);
 }
 
 bool programs_on_computer_run() {
   std::vector<std::filesystem::path> programs;
   for (const char* program : kEnginePrograms) {
-    auto found = platform::search_program(program);
+    auto found = platform::search_program(engine_file_name(program));
     if (!found) return false;
     programs.push_back(found.value());
   }

@@ -48,7 +48,8 @@ Status install_archive(net::HttpClient& client, const EngineArchive& archive,
 Status prove_programs_run(const fs::path& folder) {
   if (auto sealed = seal_engine_folder(folder); !sealed) return sealed;
   for (const char* program : kEnginePrograms) {
-    if (!passes_run_check(folder / program)) return Error{program + std::string(kDoesNotRun)};
+    if (!passes_run_check(folder / engine_file_name(program)))
+      return Error{program + std::string(kDoesNotRun)};
   }
   return {};
 }

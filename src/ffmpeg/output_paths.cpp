@@ -11,13 +11,13 @@ namespace reelwise::ffmpeg {
 namespace {
 
 bool names_only_a_file(const std::string& part) {
-  return part.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+  return part.find_first_of(platform::kNotInAName) == std::string::npos;
 }
 
 // Whether the arguments name a file directly inside a folder given by its full path; why not when
 // they do not.
 Status check_names(const std::string& dir, const std::string& base, const std::string& ext) {
-  if (!dir.starts_with('/')) return Error{"the output folder must be a full path"};
+  if (!platform::is_full_path(dir)) return Error{"the output folder must be a full path"};
   if (!names_only_a_file(base) || !names_only_a_file(ext) || dir.find('\0') != std::string::npos) {
     return Error{"the output file name cannot contain \"/\" or a NUL character"};
   }

@@ -15,6 +15,7 @@
 #include "lib/lines.h"
 #include "lib/utf8.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -62,9 +63,9 @@ Status check_protocols(const std::string& program, const std::vector<std::string
 // The installed engine when there is one, else the program found on this computer.
 Result<std::filesystem::path> program_path(const std::filesystem::path& engine,
                                            const std::string& program) {
-  auto installed = engine / program;
-  if (platform::has_file_info(installed.string())) return installed;
-  return platform::search_program(program);
+  auto installed = engine / engine_file_name(program);
+  if (platform::has_file_info(platform::path_text(installed))) return installed;
+  return platform::search_program(engine_file_name(program));
 }
 
 // A conversion's output path is its last argument. Probes and encoder tests name none that

@@ -59,7 +59,14 @@ Result<ArchiveReader> ArchiveReader::open(const std::filesystem::path& file, Arc
     archive_read_support_filter_xz(handle);
     archive_read_support_format_tar(handle);
   }
-  if (archive_read_open_filename(handle, file.c_str(), kPieceSize) != ARCHIVE_OK) {
+  // libarchive reads a narrow file name in the system's narrow encoding, which on Windows is not
+  // UTF-8, so there it gets the UTF-16 name.
+#ifdef _WIN32
+  const int opened = archive_read_open_filename_w(handle, file.c_str(), kPieceSize);
+#else
+  const int opened = archive_read_open_filename(handle, file.c_str(), kPieceSize);
+#endif
+  if (opened != ARCHIVE_OK) {
     return reader.reader_error();
   }
   return reader;

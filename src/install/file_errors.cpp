@@ -7,7 +7,11 @@
 namespace reelwise::install {
 
 Error FileErrors::of(int code) const {
-  if (code == ENOSPC || code == EDQUOT) return Error{std::string(disk_full)};
+  // Windows knows no disk quota error.
+#ifdef EDQUOT
+  if (code == EDQUOT) return Error{std::string(disk_full)};
+#endif
+  if (code == ENOSPC) return Error{std::string(disk_full)};
   return platform::os_error(code);
 }
 

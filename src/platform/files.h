@@ -57,13 +57,21 @@ class FolderLock {
   ~FolderLock();
 
  private:
+#ifdef _WIN32
+  // A named semaphore of one, named after the folder's identity.
+  explicit FolderLock(void* semaphore) : semaphore_(semaphore) {}
+  void* semaphore_;  // null once moved from
+#else
   explicit FolderLock(int fd) : fd_(fd) {}
   int fd_;  // -1 once moved from
+#endif
 };
 
 // Puts the folder `from` at `to` in one step, so that `to` never stops existing on the way. When
 // `to` exists the two are exchanged and `from` then holds what was at `to`; otherwise `from` is
-// renamed. Fails with the operating system's text.
+// renamed. Fails with the operating system's text. Windows has no exchange: there the old `to`
+// is renamed aside first, and put back when `from` cannot take its place, so a failure leaves
+// both folders as they were.
 Status move_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace reelwise::platform

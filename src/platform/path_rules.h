@@ -12,4 +12,19 @@ std::string join_path(std::string_view dir, std::string_view name);
 // component by component. Nothing on disk is consulted and ".." is not resolved.
 std::string path_key(std::string_view path);
 
+// Whether the text names a path from the root of the file system: a leading "/" here; on Windows
+// a drive letter followed by a separator ("C:\", "c:/") or a network share ("\\server\share").
+bool is_full_path(std::string_view path);
+
+// The characters that cannot stand in a plain name: "/" and NUL; on Windows also "\" and ":".
+#ifdef _WIN32
+inline constexpr std::string_view kNotInAName{"/\\:\0", 4};
+#else
+inline constexpr std::string_view kNotInAName{"/\0", 2};
+#endif
+
+// Whether the text is one plain name inside a folder: not empty, not "." or "..", and without a
+// separator or a NUL (on Windows also without ":", which names a drive or a file's stream).
+bool is_plain_name(std::string_view name);
+
 }  // namespace reelwise::platform

@@ -27,4 +27,11 @@ std::string path_key(std::string_view path) {
   return key;
 }
 
+bool is_full_path(std::string_view path) { return path.starts_with('/'); }
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(kNotInAName) == std::string_view::npos;
+}
+
 }  // namespace reelwise::platform

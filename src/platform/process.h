@@ -13,7 +13,11 @@ namespace reelwise::platform {
 // The reading end of a child's output pipe. Move-only; closes itself.
 class ReadPipe {
  public:
+#ifdef _WIN32
+  explicit ReadPipe(void* handle) : handle_(handle) {}
+#else
   explicit ReadPipe(int fd) : fd_(fd) {}
+#endif
   ReadPipe(ReadPipe&& other) noexcept;
   ReadPipe& operator=(ReadPipe&& other) noexcept;
   ReadPipe(const ReadPipe&) = delete;
@@ -25,14 +29,23 @@ class ReadPipe {
   void close();
 
  private:
+#ifdef _WIN32
+  void* handle_;  // the pipe's HANDLE; null once closed
+#else
   int fd_;
+#endif
 };
 
 // A started child process that has to be waited for. Move-only; dropping one that was not waited
 // for ends it and waits, so no process outlives its owner unnoticed.
 class Process {
  public:
+#ifdef _WIN32
+  // The process, and the job object that holds it and everything it starts.
+  Process(int id, void* process, void* job) : id_(id), process_(process), job_(job) {}
+#else
   explicit Process(int id) : id_(id) {}
+#endif
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
   Process(const Process&) = delete;
@@ -50,11 +63,16 @@ class Process {
   void set_paused(bool paused);
 
   // Waits, with no time limit, for the process to end. Its exit code, or -N when signal N ended
-  // it; nothing when the status cannot be read.
+  // it; nothing when the status cannot be read. On Windows the exit code is read as a signed
+  // 32-bit number, and a process ended by kill() exits with 1.
   std::optional<int> wait();
 
  private:
   int id_;  // -1 once waited for or moved from
+#ifdef _WIN32
+  void* process_;  // HANDLEs; null once waited for or moved from
+  void* job_;
+#endif
 };
 
 struct Spawned {
@@ -67,7 +85,9 @@ struct Spawned {
 // process group. Standard input is the null device; standard output and standard error are new
 // pipes; no other open file reaches the child; environment and working folder are the host's. The
 // child is killed when the thread that started it ends, so keep that thread alive until the process
-// has been waited for. Fails with the system's reason.
+// has been waited for. On Windows the group is a job object that ends with the host, the command
+// line is quoted for the child's C runtime, and the child gets no console window. Fails with the
+// system's reason.
 Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Finds a program given by bare name on this computer the way a shell would, except that the

@@ -5,6 +5,7 @@
 
 #include "install/archive_reader.h"
 #include "install/file_names.h"
+#include "platform/path_rules.h"
 #include "update/update_error.h"
 
 namespace reelwise::update {
@@ -30,7 +31,7 @@ Status set_mode(const fs::path& file, bool executable) {
 }  // namespace
 
 std::optional<fs::path> member_path(std::string_view path) {
-  if (path.starts_with('/')) return std::nullopt;
+  if (path.starts_with('/') || platform::is_full_path(path)) return std::nullopt;
   fs::path relative;
   while (!path.empty()) {
     const std::size_t end = path.find('/');

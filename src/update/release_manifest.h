@@ -12,7 +12,9 @@ namespace reelwise::update {
 
 // This build's keys in a release manifest's `platforms`, most specific first; the manifest's own
 // top-level `url` and `signature` serve when neither is there.
-#if defined(__linux__) && defined(__x86_64__)
+#if defined(_WIN32) && defined(__x86_64__)
+inline constexpr const char* kUpdateTargets[] = {"windows-x86_64-nsis", "windows-x86_64"};
+#elif defined(__linux__) && defined(__x86_64__)
 inline constexpr const char* kUpdateTargets[] = {"linux-x86_64-tar", "linux-x86_64"};
 #elif defined(__linux__) && defined(__aarch64__)
 inline constexpr const char* kUpdateTargets[] = {"linux-aarch64-tar", "linux-aarch64"};

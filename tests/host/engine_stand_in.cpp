@@ -13,10 +13,20 @@
 //   argv                   every later argument on its own stdout line; ends the steps
 // An argument naming a file whose name ends in ".steps" stands for the steps written in it, one a
 // line, so that an argument list the host accepts for a conversion or a probe can carry steps.
-// Other arguments are no steps and do nothing.
+// Other arguments are no steps and do nothing. The Windows build has no "fds" step and no
+// signals; its "child" is a second copy of itself that sleeps, and "argv" writes UTF-8.
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which these need.
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <shellapi.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +74,40 @@ void flood(int fd, char byte, long count) {
 }
 
 // The child keeps the parent's pipes open, as a helper the engine started would.
+#ifdef _WIN32
+void start_child() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" sleep=60000";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    std::exit(4);
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  write_all(1, std::to_string(started.dwProcessId) + "\n");
+}
+
+// The arguments as the host sent them: the UTF-16 command line split by the system's rules and
+// written as UTF-8, where main's own arguments would be in the ANSI code page.
+std::vector<std::string> utf8_arguments() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    arg.pop_back();
+    args.push_back(arg);
+  }
+  LocalFree(wide);
+  return args;
+}
+#else
 void start_child() {
   pid_t child = fork();
   if (child == 0) {
@@ -72,6 +116,7 @@ void start_child() {
   }
   write_all(1, std::to_string(child) + "\n");
 }
+#endif
 
 std::string numbered_lines(int count) {
   std::string text;
@@ -79,6 +124,7 @@ std::string numbered_lines(int count) {
   return text;
 }
 
+#ifndef _WIN32
 std::string open_descriptors() {
   std::string text = "fds:";
   for (int fd = 3; fd < 1024; ++fd) {
@@ -86,6 +132,7 @@ std::string open_descriptors() {
   }
   return text + "\n";
 }
+#endif
 
 std::string stdin_count() {
   char buffer[256];
@@ -94,10 +141,10 @@ std::string stdin_count() {
   return "stdin:" + std::to_string(total) + "\n";
 }
 
-std::vector<std::string> steps_of(int argc, char** argv) {
+std::vector<std::string> steps_of(const std::vector<std::string>& args) {
   std::vector<std::string> steps;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     std::ifstream file(arg.ends_with(".steps") ? arg : std::string());
     if (!file) {
       steps.push_back(arg);
@@ -111,7 +158,16 @@ std::vector<std::string> steps_of(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> steps = steps_of(argc, argv);
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  // Bytes go out as they are, without line feeds turned into CR LF.
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  const std::vector<std::string> steps = steps_of(utf8_arguments());
+#else
+  const std::vector<std::string> steps = steps_of(std::vector<std::string>(argv, argv + argc));
+#endif
   const int count = static_cast<int>(steps.size());
   for (int i = 0; i < count; ++i) {
     std::string_view step = steps[i];
@@ -130,13 +186,17 @@ int main(int argc, char** argv) {
     if (step.starts_with("errflood=")) flood(2, 'e', std::stol(std::string(value)));
     if (step == "pid") write_all(1, std::to_string(getpid()) + "\n");
     if (step == "child") start_child();
+#ifndef _WIN32
     if (step == "fds") write_all(1, open_descriptors());
+#endif
     if (step == "stdin") write_all(1, stdin_count());
     if (step.starts_with("sleep=")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(value))));
     }
     if (step.starts_with("exit=")) return std::stoi(std::string(value));
+#ifndef _WIN32
     if (step.starts_with("signal=")) raise(std::stoi(std::string(value)));
+#endif
     if (step == "argv") {
       for (int k = i + 1; k < count; ++k) write_all(1, steps[k] + "\n");
       return 0;

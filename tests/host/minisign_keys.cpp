@@ -9,13 +9,9 @@
 namespace reelwise::testing {
 namespace {
 
-void run(const std::string& command) {
-  if (std::system((command + " > /dev/null").c_str()) != 0) {
-    throw std::runtime_error("failed: " + command);
-  }
-}
+void run(const std::string& command) { run_shell(command + " > /dev/null"); }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) { return "'" + shell_path(path) + "'"; }
 
 }  // namespace
 

@@ -1,11 +1,16 @@
 #include "ffmpeg/runner.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+// The tests that need signals, /proc, descriptors, thread attributes or Debian's engine run on
+// Linux only; the Windows suites prove pausing and ending a process tree in their own test.
+#ifndef _WIN32
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +102,7 @@ TEST_F(RunnerTest, StopsReadingAtTheFirstLineThatIsNotUtf8) {
 }
 
 // Whatever the engine writes, the host holds a bounded amount of it and still reports the rest.
+#ifndef _WIN32  // its arguments pass the 32767 characters of a Windows command line
 TEST_F(RunnerTest, FloodsOfOutputStayBounded) {
   const std::string long_line(65535, 'a');
   struct Case {
@@ -130,7 +136,9 @@ TEST_F(RunnerTest, FloodsOfOutputStayBounded) {
     EXPECT_LE(result.value()["stdout"].get<std::string>().size(), 65536u + 1) << test.name;
   }
 }
+#endif
 
+#ifndef _WIN32  // its arguments pass the 32767 characters of a Windows command line
 TEST_F(RunnerTest, KeepsCharactersSplitAcrossReadsWhole) {
   std::string escaped;
   for (int n = 0; n < 5000; ++n) escaped += "\\xc3\\xa9";
@@ -140,12 +148,20 @@ TEST_F(RunnerTest, KeepsCharactersSplitAcrossReadsWhole) {
   for (int n = 0; n < 5000; ++n) line += "\xc3\xa9";
   EXPECT_EQ(sink.lines_of("f1"), (std::vector<std::string>{line, "end"}));
 }
+#endif
 
 TEST_F(RunnerTest, ReportsExitCodesAndSignals) {
   struct Case {
     std::string step;
     int code;
-  } cases[] = {{"exit=3", 3}, {"exit=255", 255}, {"signal=9", -9}, {"signal=15", -15}};
+  } cases[] = {
+      {"exit=3", 3},
+      {"exit=255", 255},
+#ifndef _WIN32
+      {"signal=9", -9},
+      {"signal=15", -15},
+#endif
+  };
   for (const auto& [step, code] : cases) {
     auto result = run({step});
     ASSERT_TRUE(result) << result.error();
@@ -172,6 +188,7 @@ TEST_F(RunnerTest, RefusesAnArgumentWithANulCharacter) {
   EXPECT_EQ(result.error(), "could not start ffmpeg: an argument contains a NUL character");
 }
 
+#ifndef _WIN32
 TEST_F(RunnerTest, GivesTheEngineNoInputAndNoOtherOpenFiles) {
   int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
   auto result = run({"stdin", "fds"});
@@ -179,6 +196,7 @@ TEST_F(RunnerTest, GivesTheEngineNoInputAndNoOtherOpenFiles) {
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result.value()["stdout"], "stdin:0\nfds:\n");
 }
+#endif
 
 TEST_F(RunnerTest, CancelEndsTheProcessAndTheRunCollectsIt) {
   auto run = start({"pid", "sleep=30000"});
@@ -192,6 +210,7 @@ TEST_F(RunnerTest, CancelEndsTheProcessAndTheRunCollectsIt) {
                                        std::to_string(pid) + R"(\n","stderr_tail":""})");
 }
 
+#ifndef _WIN32
 // The state letter of a process in /proc: "T" while it is stopped.
 char process_state(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -235,6 +254,7 @@ TEST_F(RunnerTest, PauseStopsWhatTheEngineStartedAndCancelStillEndsIt) {
   for (const auto& line : sink.lines_of("f1")) EXPECT_TRUE(testing::wait_until_ended(stoi(line)));
   EXPECT_EQ(run.get().value()["cancelled"], true);
 }
+#endif
 
 TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {
   auto run = start({"pid", "sleep=300", "exit=7"});
@@ -246,6 +266,7 @@ TEST_F(RunnerTest, CancelOfAnUnknownIdChangesNothing) {
   EXPECT_EQ(result.value()["cancelled"], false);
 }
 
+#ifndef _WIN32
 TEST_F(RunnerTest, AProcessKilledFromOutsideReportsItsSignal) {
   auto run = start({"pid", "sleep=30000"});
   ASSERT_TRUE(sink.wait_for_lines("f1", 1));
@@ -255,6 +276,7 @@ TEST_F(RunnerTest, AProcessKilledFromOutsideReportsItsSignal) {
   EXPECT_EQ(result.value()["code"], -SIGKILL);
   EXPECT_EQ(result.value()["cancelled"], false);
 }
+#endif
 
 TEST_F(RunnerTest, RunsUnderTheSameIdKeepTheirOwnResults) {
   auto first = start({"pid", "sleep=200", "exit=1"}, "same");
@@ -313,6 +335,7 @@ TEST_F(RunnerTest, RefusesArgumentsThatNameAProtocolOtherThanPipe) {
   ASSERT_TRUE(result) << result.error();
 }
 
+#ifndef _WIN32
 // Makes every thread created from now on ask for more stack than the system can give.
 class NoThreads {
  public:
@@ -342,6 +365,7 @@ TEST_F(RunnerTest, ARunFailsWithTheReasonWhenItsReaderThreadCannotBeMade) {
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with("could not start ffmpeg: ")) << result.error();
 }
+#endif
 
 TEST_F(RunnerTest, AnyTextServesAsAJobId) {
   for (std::string job : {"", " ", "job \"1\"\n", "\xc3\xa9", "f1\\..\\x"}) {
@@ -351,6 +375,7 @@ TEST_F(RunnerTest, AnyTextServesAsAJobId) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(RunnerTest, PrefersTheInstalledEngineOverOneOnThePath) {
   setenv("PATH", "/usr/bin:/bin", 1);
   auto result = run({"argv", "stand-in"});
@@ -400,6 +425,7 @@ TEST_F(SystemEngineTest, AMissingEngineCannotStart) {
               std::string("could not start ") + program + ": No such file or directory");
   }
 }
+#endif
 
 }  // namespace
 }  // namespace reelwise::ffmpeg

@@ -7,16 +7,27 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "lib/config.h"
 
 namespace reelwise::testing {
 
+// The parts of this file that ask the operating system; test_support_win.cpp holds the Windows
+// side of those that the Windows suites use.
+#ifndef _WIN32
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "reelwise-test-XXXXXX").string();
   path_ = mkdtemp(pattern.data());
 }
+
+void run_shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string shell_path(const std::filesystem::path& path) { return path.string(); }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -42,6 +53,7 @@ std::string sha256_of(const std::filesystem::path& file) {
   return hex;
 }
 
+#ifndef _WIN32
 StandInEngine::StandInEngine() {
   setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
   setenv("PATH", empty_path_.path().c_str(), 1);
@@ -50,6 +62,7 @@ StandInEngine::StandInEngine() {
     std::filesystem::create_symlink(REELWISE_ENGINE_STAND_IN, engine_dir() / name);
   }
 }
+#endif
 
 std::filesystem::path StandInEngine::engine_dir() const {
   return data_home_.path() / config::kAppId / "ffmpeg";
@@ -80,6 +93,7 @@ bool RecordingSink::wait_for_lines(const std::string& job, std::size_t count) co
                            [&] { return lines_locked(job).size() >= count; });
 }
 
+#ifndef _WIN32
 namespace {
 
 // A field of /proc/self/status in kB, such as "VmRSS" or "VmHWM"; -1 when it is missing.
@@ -107,6 +121,7 @@ bool process_running(int pid) {
   if (!(stat >> id >> name >> state)) return false;
   return state != "Z" && state != "X";
 }
+#endif
 
 bool wait_until_ended(int pid) {
   for (int tries = 0; tries < 1000; ++tries) {
@@ -116,6 +131,7 @@ bool wait_until_ended(int pid) {
   return false;
 }
 
+#ifndef _WIN32
 namespace {
 
 // The arguments of a process as /proc shows them; empty once it is gone.
@@ -154,5 +170,6 @@ std::optional<int> find_process(const std::filesystem::path& program, const std:
   }
   return std::nullopt;
 }
+#endif
 
 }  // namespace reelwise::testing

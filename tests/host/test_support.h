@@ -30,6 +30,14 @@ class TempDir {
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// Runs the command line in Linux's shell, from the Windows suites too (wine starts Linux
+// programs); throws std::runtime_error when it fails. Name paths in it with shell_path.
+void run_shell(const std::string& command);
+
+// The path as Linux's shell names it: the path itself, or for the Windows suites the Linux path
+// that wine maps it to.
+std::string shell_path(const std::filesystem::path& path);
+
 // The SHA-256 digest of the file's bytes, as 64 lowercase hexadecimal digits. Reads the file
 // piece by piece, so a large archive is never held in memory.
 std::string sha256_of(const std::filesystem::path& file);

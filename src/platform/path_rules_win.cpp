@@ -1,0 +1,65 @@
+#include <algorithm>
+
+#include "platform/path_rules.h"
+
+namespace reelwise::platform {
+namespace {
+
+// Both "\" and "/" separate components. Drive letters are the same in either case; the rest of
+// a name is compared exactly, so a key never makes two files that may differ look the same.
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The root at the start of the path in the key's form ("c:/", "c:", "//", "/") and how many
+// characters of the path it takes.
+std::pair<std::string, std::size_t> root_of(std::string_view path) {
+  if (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':') {
+    std::string root{static_cast<char>(path[0] | 0x20), ':'};
+    if (path.size() >= 3 && is_separator(path[2])) return {root + "/", 3};
+    return {root, 2};
+  }
+  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) return {"//", 2};
+  if (!path.empty() && is_separator(path[0])) return {"/", 1};
+  return {"", 0};
+}
+
+}  // namespace
+
+std::string join_path(std::string_view dir, std::string_view name) {
+  std::string joined(dir);
+  if (!joined.empty() && !is_separator(joined.back())) joined += '\\';
+  joined += name;
+  return joined;
+}
+
+std::string path_key(std::string_view path) {
+  auto [key, taken] = root_of(path);
+  const std::size_t root_size = key.size();
+  path.remove_prefix(taken);
+  while (!path.empty()) {
+    const auto end = std::ranges::find_if(path, is_separator);
+    const std::string_view component(path.begin(), end);
+    path = end == path.end() ? std::string_view{} : std::string_view(end + 1, path.end());
+    if (component.empty() || component == ".") continue;
+    if (key.size() > root_size) key += '/';
+    key += component;
+  }
+  return key;
+}
+
+bool is_full_path(std::string_view path) {
+  const bool drive =
+      path.size() >= 3 && is_drive_letter(path[0]) && path[1] == ':' && is_separator(path[2]);
+  const bool share =
+      path.size() >= 3 && is_separator(path[0]) && is_separator(path[1]) && !is_separator(path[2]);
+  return drive || share;
+}
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(kNotInAName) == std::string_view::npos;
+}
+
+}  // namespace reelwise::platform

@@ -1,0 +1,36 @@
+# The host suites of the Windows build. CTest runs each program under wine, in a wine prefix of
+# this build folder, through the wrapper made here.
+set(REELWISE_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
+configure_file(${PROJECT_SOURCE_DIR}/windows/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+  WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
+
+# One GoogleTest program per unit; its tests are listed when CTest runs, under wine.
+function(reelwise_windows_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE reelwise_core GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+endfunction()
+
+add_executable(reelwise_engine_stand_in engine_stand_in.cpp)
+target_link_libraries(reelwise_engine_stand_in PRIVATE shell32)
+add_library(reelwise_test_support STATIC test_support.cpp test_support_win.cpp)
+target_link_libraries(reelwise_test_support PUBLIC reelwise_core PkgConfig::SODIUM)
+target_compile_definitions(reelwise_test_support PUBLIC
+  REELWISE_ENGINE_STAND_IN="$<TARGET_FILE:reelwise_engine_stand_in>")
+add_dependencies(reelwise_test_support reelwise_engine_stand_in)
+
+foreach(unit command_table granted_paths semver)
+  reelwise_windows_test(${unit}_test ${unit}_test.cpp)
+endforeach()
+foreach(unit utf8 runner windows_platform)
+  reelwise_windows_test(${unit}_test ${unit}_test.cpp)
+  target_link_libraries(${unit}_test PRIVATE reelwise_test_support)
+endforeach()
+
+# minisign signatures made by Debian's minisign, which the tests start through Linux's shell.
+add_library(reelwise_update_support STATIC minisign_keys.cpp)
+target_link_libraries(reelwise_update_support PUBLIC reelwise_test_support)
+reelwise_windows_test(minisign_test minisign_test.cpp)
+target_link_libraries(minisign_test PRIVATE reelwise_update_support)

@@ -47,8 +47,11 @@ bench: build-test
 screenshots: build-test
 	bash scripts/screenshots.sh
 
-format:
+# One formatter a language, each kept to 100 columns: clang-format for C++ (.clang-format) and
+# Prettier for TypeScript and the tests' JavaScript (.prettierrc.json).
+format: deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	web/node_modules/.bin/prettier --log-level warn --write $$(git ls-files '*.ts' '*.tsx' '*.mjs')
 
 # Installing: per user under PREFIX (default ~/.local), or a Debian package installing under /usr.
 # CMAKE_ARGS passes more settings, e.g. CMAKE_ARGS=-DREELWISE_UPDATE_PUBLIC_KEY=...

@@ -38,7 +38,8 @@ function webMemory() {
 const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
 const mean = (times) => times.reduce((sum, time) => sum + time, 0) / times.length;
 
-const paths = (count, prefix) => Array.from({ length: count }, (_, i) => `/nowhere/${prefix} ${i}.mp4`);
+const paths = (count, prefix) =>
+  Array.from({ length: count }, (_, i) => `/nowhere/${prefix} ${i}.mp4`);
 
 // Adds the paths and resolves with the milliseconds until the list of them is in the painted page.
 // The list draws the rows in view; each tells the length of the whole list.
@@ -123,7 +124,11 @@ try {
   await mkdir(engine, { recursive: true });
   await writeFile(path.join(engine, "ffprobe"), "#!/bin/sh\nexit 1\n");
   await chmod(path.join(engine, "ffprobe"), 0o755);
-  await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(
+    () => app.driver.executeScript("return !!document.querySelector('.empty-list')"),
+    "the converter shows",
+    15_000,
+  );
   const emptyMemory = webMemory();
 
   await page(addAndPaint, paths(1, "warm-up"));
@@ -136,7 +141,10 @@ try {
   );
 
   await until(
-    () => app.driver.executeScript("return window.__app.queue.store.get().items.every((item) => item.probe)"),
+    () =>
+      app.driver.executeScript(
+        "return window.__app.queue.store.get().items.every((item) => item.probe)",
+      ),
     "every item is probed",
     600_000,
   );
@@ -145,23 +153,36 @@ try {
   await app.driver.executeScript("window.__app.selectAll(); window.__app.removeSelected()");
   await page(addAndPaint, paths(10, "few"));
   await until(
-    () => app.driver.executeScript("return window.__app.queue.store.get().items.every((item) => item.probe)"),
+    () =>
+      app.driver.executeScript(
+        "return window.__app.queue.store.get().items.every((item) => item.probe)",
+      ),
     "the ten items are probed",
   );
   const { times: few, updating: fewUpdating } = await page(progressCost, BLOCKS, BLOCK);
-  for (const [name, pick] of [["median", median], ["mean", mean]])
+  for (const [name, pick] of [
+    ["median", median],
+    ["mean", mean],
+  ])
     console.log(
       `one progress event (${name} of ${BLOCKS} blocks of ${BLOCK}): ${pick(many).toFixed(3)} ms with ${COUNT} items, ` +
         `${pick(few).toFixed(3)} ms with 10; ratio ${(pick(many) / pick(few)).toFixed(2)} (target <= 1.5)`,
     );
-  const quartiles = (times) => [0.25, 0.75].map((q) => [...times].sort((a, b) => a - b)[Math.floor(times.length * q)].toFixed(3));
-  console.log(`  blocks' middle half: ${quartiles(many).join("–")} ms with ${COUNT} items, ${quartiles(few).join("–")} ms with 10`);
+  const quartiles = (times) =>
+    [0.25, 0.75].map((q) =>
+      [...times].sort((a, b) => a - b)[Math.floor(times.length * q)].toFixed(3),
+    );
+  console.log(
+    `  blocks' middle half: ${quartiles(many).join("–")} ms with ${COUNT} items, ${quartiles(few).join("–")} ms with 10`,
+  );
   // The store's part: the queue's change of the percentages and the listeners that find the changed item.
   console.log(
     `of which the store update (mean): ${manyUpdating.toFixed(3)} ms with ${COUNT} items, ${fewUpdating.toFixed(3)} ms with 10; ` +
       `the rest, drawing and layout: ${(mean(many) - manyUpdating).toFixed(3)} ms and ${(mean(few) - fewUpdating).toFixed(3)} ms`,
   );
-  console.log(`slowest block, per event: ${Math.max(...many).toFixed(2)} ms with ${COUNT} items, ${Math.max(...few).toFixed(2)} ms with 10`);
+  console.log(
+    `slowest block, per event: ${Math.max(...many).toFixed(2)} ms with ${COUNT} items, ${Math.max(...few).toFixed(2)} ms with 10`,
+  );
   console.log(
     `web process memory: ${emptyMemory.toFixed(0)} MiB empty, ${fullMemory.toFixed(0)} MiB with ${COUNT} items`,
   );

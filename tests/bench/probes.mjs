@@ -38,7 +38,9 @@ function bareProbe(args, file) {
     child.stdout.resume();
     child.stderr.resume();
     child.once("error", reject);
-    child.once("close", (code) => (code === 0 ? resolve() : reject(new Error(`ffprobe exited with ${code} on ${file}`))));
+    child.once("close", (code) =>
+      code === 0 ? resolve() : reject(new Error(`ffprobe exited with ${code} on ${file}`)),
+    );
   });
 }
 
@@ -131,15 +133,20 @@ try {
   makeVideo(path.join(dir, "source.mp4"), 1);
   const files = Array.from({ length: count }, (_, index) => path.join(dir, `clip ${index}.mp4`));
   for (const file of files) linkSync(path.join(dir, "source.mp4"), file);
-  await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(
+    () => app.driver.executeScript("return !!document.querySelector('.empty-list')"),
+    "the converter shows",
+    15_000,
+  );
   // The host lets the engine read only files the user chose: a drop grants them, as a user's would.
   // The drop lists and probes them once; the list is emptied again before the rounds.
   await app.invoke("test.drop", { paths: files });
   await until(
-    () => app.driver.executeScript(
-      "return window.__app.queue.store.get().items.filter((item) => item.probe).length === arguments[0]",
-      count,
-    ),
+    () =>
+      app.driver.executeScript(
+        "return window.__app.queue.store.get().items.filter((item) => item.probe).length === arguments[0]",
+        count,
+      ),
     "the dropped files are probed",
     600_000,
   );
@@ -149,7 +156,9 @@ try {
 
   // A round of a thousand probes outlasts the harness's limit for one script.
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
-  const cores = await app.driver.executeAsyncScript("window.__bridge.invoke('core_count').then(arguments[0])");
+  const cores = await app.driver.executeAsyncScript(
+    "window.__bridge.invoke('core_count').then(arguments[0])",
+  );
   let bareTotal = 0;
   let sideTotal = 0;
   let windowTotal = 0;
@@ -160,7 +169,8 @@ try {
     const inWindow = async () => {
       const result = await app.driver.executeAsyncScript(addInWindow, files);
       if (result.error) throw new Error(`adding files failed: ${result.error}`);
-      if (result.known !== count) throw new Error(`only ${result.known} of ${count} files were probed`);
+      if (result.known !== count)
+        throw new Error(`only ${result.known} of ${count} files were probed`);
       longest = Math.max(longest, result.longest);
       filling = Math.max(filling, result.filling);
       shownLongest = Math.max(shownLongest, result.shown);
@@ -188,12 +198,16 @@ try {
         `${(side / 1000).toFixed(2)} s, adding in the window ${(windowMs / 1000).toFixed(2)} s`,
     );
     const idle = await app.driver.executeAsyncScript(idleFrames, Math.min(windowMs, 60_000));
-    console.log(`  the idle page for ${(Math.min(windowMs, 60_000) / 1000).toFixed(0)} s: longest frame ${idle.longest.toFixed(0)} ms; ${idle.slow} frames over 100 ms`);
+    console.log(
+      `  the idle page for ${(Math.min(windowMs, 60_000) / 1000).toFixed(0)} s: longest frame ${idle.longest.toFixed(0)} ms; ${idle.slow} frames over 100 ms`,
+    );
     bareTotal += bare;
     sideTotal += side;
     windowTotal += windowMs;
   }
-  console.log(`adding ${count} files with ${cores} cores: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 0.6 on two cores)`);
+  console.log(
+    `adding ${count} files with ${cores} cores: ratio ${(windowTotal / bareTotal).toFixed(3)} (target <= 0.6 on two cores)`,
+  );
   console.log(
     `  for reference, bare ffprobe ${cores} at a time vs one at a time: ${(sideTotal / bareTotal).toFixed(3)}; ` +
       `the window vs bare ${cores} at a time: ${(windowTotal / sideTotal).toFixed(3)}`,

@@ -54,7 +54,8 @@ async function settled(root) {
   let quietSince = performance.now();
   while (performance.now() - quietSince < SETTLE_MS) {
     const names = await Promise.all((await tree(root)).map(nameOf));
-    if (names.some((name) => name === "ffmpeg" || name === "ffprobe")) quietSince = performance.now();
+    if (names.some((name) => name === "ffmpeg" || name === "ffprobe"))
+      quietSince = performance.now();
     await sleep(100);
   }
 }
@@ -72,7 +73,8 @@ function start(binary, env) {
     child.stdout.on("data", async (chunk) => {
       output += chunk;
       for (const line of ["first reply", "painted"])
-        if (times[line] === undefined && output.includes(`${line}\n`)) times[line] = performance.now() - begin;
+        if (times[line] === undefined && output.includes(`${line}\n`))
+          times[line] = performance.now() - begin;
       if (times.painted === undefined || times.pss !== undefined) return;
       times.pss = 0;
       await settled(child.pid);
@@ -83,8 +85,15 @@ function start(binary, env) {
     });
     child.once("exit", () => {
       clearTimeout(timer);
-      if (!times.pss) reject(new Error(`${path.basename(binary)} ended before it had painted and settled`));
-      else resolve({ reply: times["first reply"], painted: times.painted, pss: times.pss, byName: times.byName });
+      if (!times.pss)
+        reject(new Error(`${path.basename(binary)} ended before it had painted and settled`));
+      else
+        resolve({
+          reply: times["first reply"],
+          painted: times.painted,
+          pss: times.pss,
+          byName: times.byName,
+        });
     });
   });
 }
@@ -114,14 +123,24 @@ try {
     ["idle PSS", "pss", "kB", 1.2],
   ];
   for (const [name, key, unit, target] of figures) {
-    const [ours, yardstick] = [median(app.map((run) => run[key])), median(minimal.map((run) => run[key]))];
+    const [ours, yardstick] = [
+      median(app.map((run) => run[key])),
+      median(minimal.map((run) => run[key])),
+    ];
     console.log(`${name}: Reelwise median ${ours.toFixed(0)} ${unit} (${list(app, key)})`);
-    console.log(`${name}: minimal window median ${yardstick.toFixed(0)} ${unit} (${list(minimal, key)})`);
+    console.log(
+      `${name}: minimal window median ${yardstick.toFixed(0)} ${unit} (${list(minimal, key)})`,
+    );
     console.log(`${name}: ratio ${(ours / yardstick).toFixed(2)} (target <= ${target})`);
   }
-  for (const [label, runs] of [["Reelwise", app], ["minimal window", minimal]]) {
+  for (const [label, runs] of [
+    ["Reelwise", app],
+    ["minimal window", minimal],
+  ]) {
     const names = [...new Set(runs.flatMap((run) => Object.keys(run.byName)))].sort();
-    const parts = names.map((name) => `${name} ${median(runs.map((run) => run.byName[name] ?? 0)).toFixed(0)}`);
+    const parts = names.map(
+      (name) => `${name} ${median(runs.map((run) => run.byName[name] ?? 0)).toFixed(0)}`,
+    );
     console.log(`idle PSS by process, ${label} (median kB): ${parts.join(", ")}`);
   }
   console.log(`${rounds} rounds each, alternated`);

@@ -13,7 +13,8 @@ const STRUCTURE = /^(landmark-.*|region|page-has-heading-one|heading-order)$/;
 const axeSource = await readFile(path.join(root, "web/node_modules/axe-core/axe.min.js"), "utf8");
 
 async function violations(app) {
-  if (!(await app.driver.executeScript("return !!window.axe"))) await app.driver.executeScript(axeSource);
+  if (!(await app.driver.executeScript("return !!window.axe")))
+    await app.driver.executeScript(axeSource);
   const found = await app.driver.executeAsyncScript(
     `const done = arguments[0];
      window.axe.run(document).then(
@@ -21,7 +22,9 @@ async function violations(app) {
          ({ id, impact, targets: nodes.map((node) => node.target.join(" ") + " " + (node.any[0]?.message ?? "")) }))),
        (error) => done([{ id: "axe failed", impact: "critical", targets: [String(error)] }]));`,
   );
-  return found.filter(({ id, impact }) => impact === "serious" || impact === "critical" || STRUCTURE.test(id));
+  return found.filter(
+    ({ id, impact }) => impact === "serious" || impact === "critical" || STRUCTURE.test(id),
+  );
 }
 
 let media;
@@ -41,7 +44,12 @@ after(() => rm(media, { recursive: true, force: true }));
 
 // The states of the converter, each reached from the one before.
 const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
-const shown = (app, selector) => until(() => page(app, "return !!document.querySelector(arguments[0])", selector), `${selector} shows`, 20_000);
+const shown = (app, selector) =>
+  until(
+    () => page(app, "return !!document.querySelector(arguments[0])", selector),
+    `${selector} shows`,
+    20_000,
+  );
 const STATES = [
   { name: "the empty converter", reach: (app) => shown(app, ".empty-list") },
   {
@@ -49,7 +57,14 @@ const STATES = [
     async reach(app) {
       await app.invoke("test.drop", { paths: [files.clip, files.broken, files.notes] });
       await shown(app, ".notice-bar");
-      await until(() => page(app, "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null"), "Convert is ready");
+      await until(
+        () =>
+          page(
+            app,
+            "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null",
+          ),
+        "Convert is ready",
+      );
       await page(app, "window.__app.convert()");
       await shown(app, ".row-folder");
       await shown(app, ".status-failed");
@@ -60,7 +75,10 @@ const STATES = [
   {
     name: "the row menu",
     async reach(app) {
-      await page(app, "window.__app.press('f2', false); document.getElementById('file-list').focus()");
+      await page(
+        app,
+        "window.__app.press('f2', false); document.getElementById('file-list').focus()",
+      );
       await app.driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
       await shown(app, ".row-menu");
     },
@@ -69,7 +87,10 @@ const STATES = [
     name: "the compress view",
     async reach(app) {
       await app.driver.actions().sendKeys(Key.ESCAPE).perform();
-      await page(app, "window.__app.changeSettings({ mode: 'simple', task: 'compress', compressBy: 'size' })");
+      await page(
+        app,
+        "window.__app.changeSettings({ mode: 'simple', task: 'compress', compressBy: 'size' })",
+      );
       await shown(app, ".simple-view input");
     },
   },
@@ -77,9 +98,19 @@ const STATES = [
     name: "the advanced view with every section open",
     async reach(app) {
       await page(app, "window.__app.changeSettings({ mode: 'advanced', task: 'convert' })");
-      await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
-        if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
-      await until(() => page(app, "return [...document.querySelectorAll('.section-toggle')].every((t) => t.getAttribute('aria-expanded') === 'true')"), "every section is open");
+      await page(
+        app,
+        `for (const toggle of document.querySelectorAll(".section-toggle"))
+        if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`,
+      );
+      await until(
+        () =>
+          page(
+            app,
+            "return [...document.querySelectorAll('.section-toggle')].every((t) => t.getAttribute('aria-expanded') === 'true')",
+          ),
+        "every section is open",
+      );
     },
   },
   ...["general", "privacy", "about"].map((tab) => ({
@@ -94,14 +125,23 @@ const STATES = [
   {
     name: "the feedback dialog with the system details shown",
     async reach(app) {
-      await page(app, "window.__app.closePreferences(); window.__app.openFeedback('bug_report', 'MOV to MP4: Invalid data')");
+      await page(
+        app,
+        "window.__app.closePreferences(); window.__app.openFeedback('bug_report', 'MOV to MP4: Invalid data')",
+      );
       await shown(app, ".feedback-dialog");
-      await page(app, "[...document.querySelectorAll('.feedback-dialog button')].find((b) => b.getAttribute('aria-expanded') === 'false')?.click()");
+      await page(
+        app,
+        "[...document.querySelectorAll('.feedback-dialog button')].find((b) => b.getAttribute('aria-expanded') === 'false')?.click()",
+      );
     },
   },
 ];
 
-for (const [scheme, colorScheme] of [["light", 2], ["dark", 1]]) {
+for (const [scheme, colorScheme] of [
+  ["light", 2],
+  ["dark", 1],
+]) {
   describe(`in the ${scheme} appearance`, () => {
     test("the setup screen passes", async () => {
       const app = await launch({ colorScheme, env: { PATH: files.bin } });

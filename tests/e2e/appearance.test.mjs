@@ -10,7 +10,10 @@ test("the page follows the portal's colour scheme, at start and when it changes"
   try {
     await until(() => app.driver.executeScript(prefersDark), "the page is dark at start");
     await app.setColorScheme(2);
-    await until(async () => !(await app.driver.executeScript(prefersDark)), "the page turns light after the portal did");
+    await until(
+      async () => !(await app.driver.executeScript(prefersDark)),
+      "the page turns light after the portal did",
+    );
     await app.setColorScheme(1);
     await until(() => app.driver.executeScript(prefersDark), "the page is dark again");
   } finally {

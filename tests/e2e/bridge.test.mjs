@@ -44,7 +44,12 @@ describe("the bridge", () => {
       args: ["-version"],
     });
     assert.equal(run.ok, true, run.error);
-    assert.deepEqual(Object.keys(JSON.parse(run.json)), ["code", "cancelled", "stdout", "stderr_tail"]);
+    assert.deepEqual(Object.keys(JSON.parse(run.json)), [
+      "code",
+      "cancelled",
+      "stdout",
+      "stderr_tail",
+    ]);
     assert.equal(run.value.code, 0);
     assert.equal(run.value.cancelled, false);
     assert.match(run.value.stdout, /^ffmpeg version /);
@@ -66,9 +71,17 @@ describe("the bridge", () => {
         args: { handle: "1" },
         error: /updater\.download_and_install.*"handle"/,
       },
-      { name: "updater.download_and_install", args: { handle: -1 }, error: /"handle".*whole number/ },
+      {
+        name: "updater.download_and_install",
+        args: { handle: -1 },
+        error: /"handle".*whole number/,
+      },
       { name: "run_ffmpeg", args: { job: "j", program: "ffmpeg" }, error: /run_ffmpeg.*"args"/ },
-      { name: "unique_path", args: { dir: "/tmp", base: "clip", ext: 4 }, error: /unique_path.*"ext"/ },
+      {
+        name: "unique_path",
+        args: { dir: "/tmp", base: "clip", ext: 4 },
+        error: /unique_path.*"ext"/,
+      },
       { name: "window.set_title", args: { title: 5 }, error: /window\.set_title.*"title"/ },
       { name: "test.drop", args: { paths: "/tmp/a" }, error: /test\.drop.*"paths"/ },
     ];
@@ -179,7 +192,7 @@ describe("the bridge", () => {
   });
 
   test("test.drop arrives as enter, over and drop with the paths", async () => {
-    const paths = ["/tmp/with space.mp4", "/tmp/caf\u00e9 \"quoted\".mkv"];
+    const paths = ["/tmp/with space.mp4", '/tmp/caf\u00e9 "quoted".mkv'];
     await app.record("drag");
     assert.equal((await app.invoke("test.drop", { paths })).ok, true);
     const events = await app.recorded("drag");
@@ -207,7 +220,10 @@ describe("the bridge", () => {
     assert.equal((await app.invoke("dialog.confirm", { message: "Stop?" })).value, true);
     // The page's own confirm is a native box too; asked outside WebDriver's script call.
     await app.driver.executeScript("setTimeout(() => { window.__confirmed = confirm('Stop?'); })");
-    await until(() => app.driver.executeScript("return window.__confirmed !== undefined"), "the confirm is answered");
+    await until(
+      () => app.driver.executeScript("return window.__confirmed !== undefined"),
+      "the confirm is answered",
+    );
     assert.equal(await app.driver.executeScript("return window.__confirmed"), true);
   });
 });

@@ -34,7 +34,11 @@ for (const { how, close } of closes) {
     const app = await launch();
     try {
       await app.invoke("test.drop", { paths: [source] });
-      const reserved = await app.invoke("unique_path", { dir: app.home, base: "cut off", ext: "mkv" });
+      const reserved = await app.invoke("unique_path", {
+        dir: app.home,
+        base: "cut off",
+        ext: "mkv",
+      });
       const output = reserved.value;
       assert.equal(output, path.join(app.home, "cut off.mkv"));
       const appPids = pids(`${binary} --automation`);
@@ -43,8 +47,23 @@ for (const { how, close } of closes) {
       // Started without waiting for its result: a slow encoder makes the run outlast the test.
       await app.driver.executeScript(
         `window.__bridge.invoke("run_ffmpeg", { job: "f1", program: "ffmpeg", args: arguments[0] });`,
-        ["-hide_banner", "-y", "-nostdin", "-progress", "pipe:1", "-nostats", "-i", source,
-          "-c:v", "libx265", "-preset", "medium", "-crf", "23", output],
+        [
+          "-hide_banner",
+          "-y",
+          "-nostdin",
+          "-progress",
+          "pipe:1",
+          "-nostats",
+          "-i",
+          source,
+          "-c:v",
+          "libx265",
+          "-preset",
+          "medium",
+          "-crf",
+          "23",
+          output,
+        ],
       );
       // The engine itself: a confined one runs inside bubblewrap, whose processes carry the same
       // arguments after their own.

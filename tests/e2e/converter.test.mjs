@@ -9,7 +9,15 @@ import { link, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { dropFiles, Key, launch, pressKeys, pressWithCtrl, seriousViolations, until } from "./harness.mjs";
+import {
+  dropFiles,
+  Key,
+  launch,
+  pressKeys,
+  pressWithCtrl,
+  seriousViolations,
+  until,
+} from "./harness.mjs";
 import { makeAudio, makeImage, makeVideo } from "./media.mjs";
 
 let app;
@@ -24,7 +32,8 @@ const rows = () =>
     duration: row.querySelectorAll('.cell-number')[0].textContent,
     selected: row.getAttribute('aria-selected') === 'true',
   }))`);
-const text = (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector);
+const text = (selector) =>
+  page("return document.querySelector(arguments[0])?.textContent ?? null", selector);
 const pressRow = (name, ctrl = false) =>
   page(
     `const row = [...document.querySelectorAll('[role="option"]')].find((r) => r.querySelector('.name-text').textContent === arguments[0]);
@@ -34,9 +43,12 @@ const pressRow = (name, ctrl = false) =>
   );
 // The title of the app's window on the display, as the desktop shows it.
 const windowTitle = () =>
-  execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).match(/"(Reelwise[^"]*)"/)?.[1];
+  execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).match(
+    /"(Reelwise[^"]*)"/,
+  )?.[1];
 const statusOf = async (name) => (await rows()).find((row) => row.name === name)?.status;
-const selectedNames = async () => (await rows()).filter((row) => row.selected).map((row) => row.name);
+const selectedNames = async () =>
+  (await rows()).filter((row) => row.selected).map((row) => row.name);
 
 const listed = (paths) => dropFiles(app, paths);
 
@@ -56,7 +68,10 @@ async function ownCopies(...names) {
 
 const startRun = () => page("document.querySelector('.toolbar .btn-primary').click()");
 const pressToolbar = (label) =>
-  page("[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === arguments[0]).click()", label);
+  page(
+    "[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === arguments[0]).click()",
+    label,
+  );
 // The long video is the one still converting: every other row has ended, so Stop cuts only it.
 const untilOnlyLongRuns = () =>
   until(
@@ -66,7 +81,8 @@ const untilOnlyLongRuns = () =>
     "the long video runs, the others have ended",
     60_000,
   );
-const untilRunEnds = () => until(() => page("return !window.__app.queue.store.get().converting"), "the run ends", 120_000);
+const untilRunEnds = () =>
+  until(() => page("return !window.__app.queue.store.get().converting"), "the run ends", 120_000);
 
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-converter-"));
@@ -81,7 +97,10 @@ before(async () => {
   files.folder = path.join(media, "a folder");
   await mkdir(files.folder);
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the empty converter shows");
+  await until(
+    () => page("return !!document.querySelector('.empty-list')"),
+    "the empty converter shows",
+  );
 });
 
 after(async () => {
@@ -103,19 +122,27 @@ describe("the converter", () => {
       await text(".notice-bar"),
       "1 file was skipped: it isn't a video, audio or image file Reelwise can read.",
     );
-    await until(async () => (await rows()).every((row) => row.duration === "0:02"), "the probes fill the rows in");
+    await until(
+      async () => (await rows()).every((row) => row.duration === "0:02"),
+      "the probes fill the rows in",
+    );
   });
 
   test("a drop adds its files; a folder counts as a skipped file; listed files are dropped", async () => {
     await listed([files.clip, files.song]);
-    await app.invoke("test.drop", { paths: [files.photo, files.folder, files.broken, files.clip, files.long] });
+    await app.invoke("test.drop", {
+      paths: [files.photo, files.folder, files.broken, files.clip, files.long],
+    });
     await until(async () => (await rows()).length === 5, "five rows show");
     assert.deepEqual(
       (await rows()).map((row) => row.name),
       ["clip.mp4", "song.wav", "photo.png", "broken.mp4", "long.mov"],
     );
     assert.match(await text(".notice-bar"), /^1 file was skipped/);
-    await until(async () => (await statusOf("long.mov"))?.startsWith("MOV"), "the long video has its target");
+    await until(
+      async () => (await statusOf("long.mov"))?.startsWith("MOV"),
+      "the long video has its target",
+    );
     assert.match(await statusOf("clip.mp4"), /^MP4 to MP4MP4MP4≈/);
     assert.equal(await text(".toolbar .btn-primary"), "Convert 5 files");
     await page("document.querySelector('.notice-close').click()");
@@ -130,9 +157,15 @@ describe("the converter", () => {
     assert.deepEqual(await selectedNames(), ["song.wav", "photo.png"]);
     assert.equal(await text(".details-note"), "2 files selected, showing the first");
     await pressWithCtrl(app, "a");
-    await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
+    await until(
+      async () => (await rows()).every((row) => row.selected),
+      "Ctrl+A selects every row",
+    );
     await pressKeys(app, Key.ESCAPE);
-    await until(async () => (await rows()).every((row) => !row.selected), "Escape empties the selection");
+    await until(
+      async () => (await rows()).every((row) => !row.selected),
+      "Escape empties the selection",
+    );
     assert.equal(await text(".details-note"), "Select a file to see its own result");
   });
 
@@ -141,7 +174,10 @@ describe("the converter", () => {
     await listed(copies);
     await startRun();
     await untilOnlyLongRuns();
-    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video shows its progress");
+    await until(
+      async () => (await statusOf("long.mov"))?.endsWith("%"),
+      "the long video shows its progress",
+    );
     assert.match(await text(".footer"), /^Converting 5 of 5$/);
     const disabled = await page(
       "return [...document.querySelectorAll('.toolbar button')].filter((b) => b.disabled).map((b) => b.textContent)",
@@ -151,7 +187,10 @@ describe("the converter", () => {
     assert.deepEqual(await seriousViolations(app), []);
 
     await pressToolbar("Stop");
-    await until(async () => (await statusOf("long.mov")) === "Stopped", "the long video is stopped");
+    await until(
+      async () => (await statusOf("long.mov")) === "Stopped",
+      "the long video is stopped",
+    );
     assert.deepEqual(
       (await rows()).map((row) => [row.name, row.status.replace(/\d.*$/, "")]),
       [
@@ -175,7 +214,10 @@ describe("the converter", () => {
     await startRun();
     await untilRunEnds();
     await pressRow("broken.mp4");
-    await until(async () => (await text(".row-error .selectable")) !== null, "the failed row shows its error");
+    await until(
+      async () => (await text(".row-error .selectable")) !== null,
+      "the failed row shows its error",
+    );
     const error = await text(".row-error .selectable");
     assert.match(error, /Invalid data found when processing input/);
     await page("document.querySelector('.row-error .link-button').click()");
@@ -183,7 +225,10 @@ describe("the converter", () => {
     assert.deepEqual(await selectedNames(), ["broken.mp4"]);
     assert.equal(await text(".feedback-dialog [aria-pressed=true]"), "Report a bug");
     await pressKeys(app, Key.ESCAPE);
-    await until(async () => (await text(".feedback-dialog")) === null, "Escape closes the feedback dialog");
+    await until(
+      async () => (await text(".feedback-dialog")) === null,
+      "Escape closes the feedback dialog",
+    );
     assert.deepEqual(await selectedNames(), ["broken.mp4"]);
   });
 
@@ -193,12 +238,17 @@ describe("the converter", () => {
     await startRun();
     await untilRunEnds();
     await pressRow("clip.mp4");
-    await until(async () => (await text(".details-name")) !== null, "the details show the pressed row");
+    await until(
+      async () => (await text(".details-name")) !== null,
+      "the details show the pressed row",
+    );
     assert.equal(await text(".details-name"), "clip (1).mp4");
     assert.equal(await text(".details-folder"), "next to the original");
     assert.match(await text(".details-size"), /^\d+ KBwas \d+ KB, −\d+%Show file$/);
     const names = await readdir(path.dirname(copies[0]));
-    assert.ok(names.includes("clip (1).mp4") && names.includes("song.mp3") && names.includes("photo.jpg"));
+    assert.ok(
+      names.includes("clip (1).mp4") && names.includes("song.mp3") && names.includes("photo.jpg"),
+    );
   });
 
   test("the list works by keyboard", async () => {
@@ -206,7 +256,10 @@ describe("the converter", () => {
     await pressRow("clip.mp4");
     await page("document.querySelector('[role=listbox]').focus()");
     await pressKeys(app, Key.ARROW_DOWN);
-    await until(async () => (await selectedNames()).join() === "song.wav", "the arrow key selects the next row");
+    await until(
+      async () => (await selectedNames()).join() === "song.wav",
+      "the arrow key selects the next row",
+    );
     await pressKeys(app, Key.BACK_SPACE);
     await until(async () => (await rows()).length === 4, "Backspace removes the selected row");
   });
@@ -215,27 +268,42 @@ describe("the converter", () => {
     await listed([files.clip, files.photo, files.broken, files.long]);
     await pressRow("broken.mp4");
     await page("window.__app.changePrefs({ language: 'fr' })");
-    await until(async () => (await text(".toolbar .btn")) === "Ajouter", "the toolbar speaks French");
+    await until(
+      async () => (await text(".toolbar .btn")) === "Ajouter",
+      "the toolbar speaks French",
+    );
     assert.deepEqual(await selectedNames(), ["broken.mp4"]);
     assert.equal((await rows()).length, 4);
     await page("window.__app.changePrefs({ language: 'system' })");
-    await until(async () => (await text(".toolbar .btn")) === "Add", "the toolbar speaks English again");
+    await until(
+      async () => (await text(".toolbar .btn")) === "Add",
+      "the toolbar speaks English again",
+    );
   });
 
   test("Clear finished takes the done items out of the list and the selection", async () => {
     await listed(await ownCopies("clip", "photo", "broken", "long"));
     await startRun();
     await untilOnlyLongRuns();
-    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video shows its progress");
+    await until(
+      async () => (await statusOf("long.mov"))?.endsWith("%"),
+      "the long video shows its progress",
+    );
     await pressToolbar("Stop");
     await untilRunEnds();
     await pressWithCtrl(app, "a");
-    await until(async () => (await rows()).every((row) => row.selected), "Ctrl+A selects every row");
+    await until(
+      async () => (await rows()).every((row) => row.selected),
+      "Ctrl+A selects every row",
+    );
     await pressToolbar("Clear finished");
-    assert.deepEqual((await rows()).map((row) => [row.name, row.selected]), [
-      ["broken.mp4", true],
-      ["long.mov", true],
-    ]);
+    assert.deepEqual(
+      (await rows()).map((row) => [row.name, row.selected]),
+      [
+        ["broken.mp4", true],
+        ["long.mov", true],
+      ],
+    );
     assert.equal(await text(".footer"), "");
   });
 
@@ -244,7 +312,10 @@ describe("the converter", () => {
     const many = Array.from({ length: 3000 }, (_, i) => path.join(media, `missing ${i}.mp4`));
     await page("window.__app.addPaths(arguments[0])", many);
     await until(
-      () => page("return document.querySelector('[role=option]')?.getAttribute('aria-setsize') === '3002'"),
+      () =>
+        page(
+          "return document.querySelector('[role=option]')?.getAttribute('aria-setsize') === '3002'",
+        ),
       "the list holds every file",
     );
     assert.ok((await rows()).length < 100, "only the rows near the view are drawn");
@@ -258,7 +329,10 @@ describe("the converter", () => {
       );
     await page("const list = document.querySelector('.rows'); list.scrollTop = list.scrollHeight");
     const height = await page("return document.querySelector('.rows').clientHeight");
-    await until(async () => (await shownAt(height - 18)) === "3002", "the last row shows at the bottom");
+    await until(
+      async () => (await shownAt(height - 18)) === "3002",
+      "the last row shows at the bottom",
+    );
 
     await pressRow("missing 2999.mp4");
     await page("document.querySelector('.rows').scrollTop = 0");
@@ -269,7 +343,9 @@ describe("the converter", () => {
       async () => (await selectedNames()).join() === "missing 2998.mp4",
       "the arrow key selects the row above the pressed one",
     );
-    const active = await page("return document.querySelector('[role=listbox]').getAttribute('aria-activedescendant')");
+    const active = await page(
+      "return document.querySelector('[role=listbox]').getAttribute('aria-activedescendant')",
+    );
     await until(
       () =>
         page(

@@ -16,7 +16,11 @@ const LAST_YEAR = new Date("2025-06-01T10:00:00Z");
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-dates-"));
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(
+    () => page("return !!document.querySelector('.empty-list')"),
+    "the converter shows",
+    15_000,
+  );
 });
 
 after(async () => {
@@ -29,7 +33,10 @@ test("a converted file has its original's modification time", async () => {
   await utimes(source, LAST_YEAR, LAST_YEAR);
   await app.invoke("test.drop", { paths: [source] });
   await until(
-    () => page("return document.querySelector('[role=option] .cell-status')?.textContent.startsWith('WAV')"),
+    () =>
+      page(
+        "return document.querySelector('[role=option] .cell-status')?.textContent.startsWith('WAV')",
+      ),
     "the row has its target",
   );
   // Convert waits until the window knows its engine.
@@ -42,7 +49,8 @@ test("a converted file has its original's modification time", async () => {
     "Convert can be pressed",
   );
   await until(
-    async () => (await page("return document.querySelector('.footer').textContent")) === "1 converted",
+    async () =>
+      (await page("return document.querySelector('.footer').textContent")) === "1 converted",
     "the file is converted",
     60_000,
   );
@@ -53,8 +61,14 @@ test("the host refuses to date a file it did not hand out", async () => {
   const other = path.join(media, "notes.txt");
   await writeFile(other, "mine");
   const before = (await stat(other)).mtimeMs;
-  const answer = await app.invoke("keep_file_date", { source: path.join(media, "walk.wav"), output: other });
-  assert.deepEqual(answer, { ok: false, error: "keep_file_date: the output was not handed out by unique_path" });
+  const answer = await app.invoke("keep_file_date", {
+    source: path.join(media, "walk.wav"),
+    output: other,
+  });
+  assert.deepEqual(answer, {
+    ok: false,
+    error: "keep_file_date: the output was not handed out by unique_path",
+  });
   assert.equal((await stat(other)).mtimeMs, before);
 });
 
@@ -63,5 +77,8 @@ test("the host refuses to take the date of a file the user did not choose", asyn
   await app.invoke("test.drop", { paths: [source] });
   const output = (await app.invoke("unique_path", { dir: media, base: "talk", ext: "mp3" })).value;
   const answer = await app.invoke("keep_file_date", { source: "/etc/hostname", output });
-  assert.deepEqual(answer, { ok: false, error: "keep_file_date: the source is not a file the user chose" });
+  assert.deepEqual(answer, {
+    ok: false,
+    error: "keep_file_date: the source is not a file the user chose",
+  });
 });

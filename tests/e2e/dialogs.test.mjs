@@ -8,17 +8,23 @@ import { helperProgram, launch, scaled, until } from "./harness.mjs";
 const pressKey = helperProgram("press_key");
 
 function windowsTitled(title) {
-  return execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).split(`"${title}"`)
-    .length - 1;
+  return (
+    execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" }).split(`"${title}"`).length -
+    1
+  );
 }
 
 // How many windows of that title are mapped and can be seen, and so take keys under the pointer.
 function viewableWindowsTitled(title) {
   const tree = execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
-  const ids = [...tree.matchAll(/^\s*(0x[0-9a-f]+) "(.*)":/gm)].filter((match) => match[2] === title).map((match) => match[1]);
+  const ids = [...tree.matchAll(/^\s*(0x[0-9a-f]+) "(.*)":/gm)]
+    .filter((match) => match[2] === title)
+    .map((match) => match[1]);
   return ids.filter((id) => {
     try {
-      return execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }).includes("Map State: IsViewable");
+      return execFileSync("xwininfo", ["-id", id], { encoding: "utf8" }).includes(
+        "Map State: IsViewable",
+      );
     } catch {
       return false; // gone meanwhile
     }
@@ -43,7 +49,10 @@ function windowsNow(title) {
 }
 
 async function answerWith(app, title, key, before = { all: 0, viewable: 0 }) {
-  await until(() => viewableWindowsTitled(title) > before.viewable, `a window titled ${title} shows`);
+  await until(
+    () => viewableWindowsTitled(title) > before.viewable,
+    `a window titled ${title} shows`,
+  );
   // Dialogs open centred over the window, whose middle is near (520, 340). A dialog that has just
   // been mapped may not take keys yet and nothing tells when it does, so the key is pressed again
   // while the dialog stays up and the call unanswered.

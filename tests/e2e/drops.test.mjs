@@ -26,7 +26,10 @@ describe("native file drops", () => {
   test("a drop arrives as enter, over and drop, with the paths", async () => {
     await app.record("drag");
     await drag("drop", paths);
-    await until(async () => (await app.recorded("drag")).some((e) => e.type === "drop"), "the drop arrives");
+    await until(
+      async () => (await app.recorded("drag")).some((e) => e.type === "drop"),
+      "the drop arrives",
+    );
     const events = await app.recorded("drag");
     const types = events.map((event) => event.type);
     assert.equal(types[0], "enter");
@@ -41,7 +44,10 @@ describe("native file drops", () => {
   test("dragging across and away ends with leave and no drop", async () => {
     await app.record("drag");
     await drag("leave", paths);
-    await until(async () => (await app.recorded("drag")).some((e) => e.type === "leave"), "the leave arrives");
+    await until(
+      async () => (await app.recorded("drag")).some((e) => e.type === "leave"),
+      "the leave arrives",
+    );
     const types = (await app.recorded("drag")).map((event) => event.type);
     assert.equal(types[0], "enter");
     assert.equal(types.at(-1), "leave", types.join(" "));

@@ -16,14 +16,22 @@ export async function serveEngine(service, version, { sha256 } = {}) {
   await writeFile(path.join(tree, "padding"), randomBytes(3 * 1024 * 1024));
   const archive = path.join(service.dir, "engine.tar.xz");
   execFileSync("tar", ["-cJf", archive, "-C", tree, "bin/ffmpeg", "bin/ffprobe", "padding"]);
-  const digest = sha256 ?? createHash("sha256").update(await readFile(archive)).digest("hex");
+  const digest =
+    sha256 ??
+    createHash("sha256")
+      .update(await readFile(archive))
+      .digest("hex");
   await service.setRoutes({
     "/ffmpeg-manifest.json": {
       json: {
         version,
         platforms: {
           [PLATFORM]: [
-            { url: "{base}/engine.tar.xz", sha256: digest, files: { ffmpeg: "bin/ffmpeg", ffprobe: "bin/ffprobe" } },
+            {
+              url: "{base}/engine.tar.xz",
+              sha256: digest,
+              files: { ffmpeg: "bin/ffmpeg", ffprobe: "bin/ffprobe" },
+            },
           ],
         },
       },

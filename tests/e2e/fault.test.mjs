@@ -22,17 +22,28 @@ describe("a fault while drawing", () => {
   after(() => app?.close());
 
   const page = (script, ...args) => app.driver.executeScript(script, ...args);
-  const faultShows = () => until(() => page("return !!document.querySelector('.fault')"), "the fault screen shows");
+  const faultShows = () =>
+    until(() => page("return !!document.querySelector('.fault')"), "the fault screen shows");
   const converterBack = async () => {
     await page("window.__heal()");
     await click(app, ".fault button");
-    await until(() => page("return !!document.querySelector('.empty-list') && !document.querySelector('.fault')"), "the converter is back");
+    await until(
+      () =>
+        page("return !!document.querySelector('.empty-list') && !document.querySelector('.fault')"),
+      "the converter is back",
+    );
   };
 
   test("shows what happened in the window's language, and Try again draws the converter again", async () => {
-    await until(() => page("return !!document.querySelector('.empty-list')"), "the converter shows");
+    await until(
+      () => page("return !!document.querySelector('.empty-list')"),
+      "the converter shows",
+    );
     await page("window.__app.changePrefs({ language: 'es' })");
-    await until(() => page("return document.documentElement.lang === 'es'"), "the window speaks Spanish");
+    await until(
+      () => page("return document.documentElement.lang === 'es'"),
+      "the window speaks Spanish",
+    );
     await page(BREAK_THE_LIST);
     await faultShows();
     const shown = await page(`return {
@@ -53,7 +64,10 @@ describe("a fault while drawing", () => {
 
   test("reads well in the dark appearance", async () => {
     await app.setColorScheme(1);
-    await until(() => page("return matchMedia('(prefers-color-scheme: dark)').matches"), "the page is dark");
+    await until(
+      () => page("return matchMedia('(prefers-color-scheme: dark)').matches"),
+      "the page is dark",
+    );
     await page(BREAK_THE_LIST);
     await faultShows();
     assert.deepEqual(await seriousViolations(app), []);

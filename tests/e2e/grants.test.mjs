@@ -23,7 +23,11 @@ before(async () => {
   makeVideo(path.join(media, "real", "dropped.mp4"), 1);
   makeVideo(path.join(media, "real", "made up.mp4"), 1);
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(
+    () => page("return !!document.querySelector('.empty-list')"),
+    "the converter shows",
+    15_000,
+  );
 });
 
 after(async () => {
@@ -35,14 +39,21 @@ describe("what the engine may read and write", () => {
   test("a dropped file converts as before", async () => {
     await app.invoke("test.drop", { paths: [path.join(media, "real", "dropped.mp4")] });
     await until(
-      () => page("return document.querySelectorAll('[role=option]').length === 1 && !document.querySelector('.toolbar .btn-primary').disabled"),
+      () =>
+        page(
+          "return document.querySelectorAll('[role=option]').length === 1 && !document.querySelector('.toolbar .btn-primary').disabled",
+        ),
       "the file is listed",
       15_000,
     );
-    assert.equal(await page("return document.querySelector('.toolbar .btn-primary').textContent"), "Convert");
+    assert.equal(
+      await page("return document.querySelector('.toolbar .btn-primary').textContent"),
+      "Convert",
+    );
     await page("document.querySelector('.toolbar .btn-primary').click()");
     await until(
-      async () => (await page("return document.querySelector('.footer').textContent")) === "1 converted",
+      async () =>
+        (await page("return document.querySelector('.footer').textContent")) === "1 converted",
       "the conversion finishes",
       120_000,
     );
@@ -56,7 +67,9 @@ describe("what the engine may read and write", () => {
   test("runs with made-up paths, options or filters are refused, each with its reason", async () => {
     const granted = path.join(media, "real", "dropped.mp4");
     const madeUp = path.join(media, "real", "made up.mp4");
-    const output = (await app.invoke("unique_path", { dir: path.join(media, "real"), base: "out", ext: "mkv" })).value;
+    const output = (
+      await app.invoke("unique_path", { dir: path.join(media, "real"), base: "out", ext: "mkv" })
+    ).value;
     const elsewhere = path.join(media, "elsewhere.mkv");
     const cases = [
       {
@@ -82,7 +95,8 @@ describe("what the engine may read and write", () => {
       {
         name: "a part of a file through subfile",
         args: [...ALWAYS, "-i", "subfile,,start,0,end,64,,:/etc/passwd", output],
-        error: 'could not start ffmpeg: the input "subfile,,start,0,end,64,,:/etc/passwd" is not a file the user chose',
+        error:
+          'could not start ffmpeg: the input "subfile,,start,0,end,64,,:/etc/passwd" is not a file the user chose',
       },
       {
         name: "an input the page made up",
@@ -101,24 +115,44 @@ describe("what the engine may read and write", () => {
       },
     ];
     for (const { name, args, error } of cases) {
-      const refused = await app.invoke("run_ffmpeg", { job: "e2e-refused", program: "ffmpeg", args });
+      const refused = await app.invoke("run_ffmpeg", {
+        job: "e2e-refused",
+        program: "ffmpeg",
+        args,
+      });
       assert.equal(refused.ok, false, name);
       assert.equal(refused.error, error, name);
     }
     const probe = await app.invoke("run_ffmpeg", {
       job: "e2e-refused",
       program: "ffprobe",
-      args: ["-v", "error", "-print_format", "json", "-show_entries",
-        "format=duration,size,bit_rate:stream=codec_type,codec_name,width,height,bit_rate", madeUp],
+      args: [
+        "-v",
+        "error",
+        "-print_format",
+        "json",
+        "-show_entries",
+        "format=duration,size,bit_rate:stream=codec_type,codec_name,width,height,bit_rate",
+        madeUp,
+      ],
     });
-    assert.equal(probe.error, `could not start ffprobe: the input "${madeUp}" is not a file the user chose`);
+    assert.equal(
+      probe.error,
+      `could not start ffprobe: the input "${madeUp}" is not a file the user chose`,
+    );
     assert.equal(existsSync(elsewhere), false);
   });
 
   test("two spellings of one folder: two runs side by side get two different names", async () => {
     const source = path.join(media, "real", "dropped.mp4");
     const reserve = async (spelling) =>
-      (await app.invoke("unique_path", { dir: path.join(media, spelling), base: "side", ext: "mkv" })).value;
+      (
+        await app.invoke("unique_path", {
+          dir: path.join(media, spelling),
+          base: "side",
+          ext: "mkv",
+        })
+      ).value;
     const first = await reserve("real");
     const second = await reserve("link");
     assert.equal(first, path.join(media, "real", "side.mkv"));
@@ -138,7 +172,9 @@ describe("what the engine may read and write", () => {
       [first, second],
     );
     assert.deepEqual(results, [0, 0]);
-    const written = (await readdir(path.join(media, "real"))).filter((name) => name.startsWith("side"));
+    const written = (await readdir(path.join(media, "real"))).filter((name) =>
+      name.startsWith("side"),
+    );
     assert.deepEqual(written.sort(), ["side (1).mkv", "side.mkv"]);
     for (const name of written) assert.ok(statSync(path.join(media, "real", name)).size > 0, name);
   });

@@ -30,7 +30,8 @@ export function helperProgram(name) {
  * Every time limit of the suites is multiplied by E2E_TIME_SCALE (default 1), so a slow or busy
  * machine, or CI, can allow more time without touching a test: E2E_TIME_SCALE=3.
  */
-export const timeScale = Number(process.env.E2E_TIME_SCALE) > 0 ? Number(process.env.E2E_TIME_SCALE) : 1;
+export const timeScale =
+  Number(process.env.E2E_TIME_SCALE) > 0 ? Number(process.env.E2E_TIME_SCALE) : 1;
 
 /** A time limit in ms for this machine: `ms` times E2E_TIME_SCALE. */
 export function scaled(ms) {
@@ -110,7 +111,11 @@ function startAndWaitFor(command, args, line, options = {}) {
 
 // A session bus of the app's own with the stand-in portal on it, answering `colorScheme`.
 async function startPortal(colorScheme) {
-  const bus = await startAndWaitFor("dbus-daemon", ["--session", "--nofork", "--print-address=1"], /^unix:/);
+  const bus = await startAndWaitFor(
+    "dbus-daemon",
+    ["--session", "--nofork", "--print-address=1"],
+    /^unix:/,
+  );
   const address = bus.match.trim();
   const fakePortal = helperProgram("fake_portal");
   try {
@@ -237,8 +242,14 @@ export async function launch({
   let language;
   try {
     await waitForDriver(url, driverProcess);
-    driver = await withTimeout(newSession(url, args, program), scaled(startTimeout), "no WebDriver session");
-    language = await driver.executeScript("return window.__app?.state.get().prefs.language ?? null");
+    driver = await withTimeout(
+      newSession(url, args, program),
+      scaled(startTimeout),
+      "no WebDriver session",
+    );
+    language = await driver.executeScript(
+      "return window.__app?.state.get().prefs.language ?? null",
+    );
   } catch (error) {
     await stopAll();
     throw error;
@@ -360,20 +371,27 @@ const READY_SCRIPT = `
 // (a drag, say) may have left the pointer elsewhere: it goes to the middle of the app's window.
 async function takeKeyboard(driver) {
   const { x, y, width, height } = await driver.manage().window().getRect();
-  execFileSync(helperProgram("press_key"), [String(x + Math.floor(width / 2)), String(y + Math.floor(height / 2))]);
+  execFileSync(helperProgram("press_key"), [
+    String(x + Math.floor(width / 2)),
+    String(y + Math.floor(height / 2)),
+  ]);
 }
 
 // A new window on a machine whose cores are all busy may take many seconds to paint its first
 // frames, so the wait for it is longer than most.
 async function untilReady(driver) {
   let window;
-  await until(async () => {
-    window = await driver.executeAsyncScript(READY_SCRIPT, scaled(10_000));
-    // A window that paints nothing is hidden under another: WebDriver's switch to it raises it.
-    if (!window.painted) await driver.switchTo().window(await driver.getWindowHandle());
-    if (window.loaded && !window.focused) await takeKeyboard(driver);
-    return window.painted && window.loaded && window.focused && window.inDialog;
-  }, () => `the window can take input; it is ${JSON.stringify(window)}`, 90_000);
+  await until(
+    async () => {
+      window = await driver.executeAsyncScript(READY_SCRIPT, scaled(10_000));
+      // A window that paints nothing is hidden under another: WebDriver's switch to it raises it.
+      if (!window.painted) await driver.switchTo().window(await driver.getWindowHandle());
+      if (window.loaded && !window.focused) await takeKeyboard(driver);
+      return window.painted && window.loaded && window.focused && window.inDialog;
+    },
+    () => `the window can take input; it is ${JSON.stringify(window)}`,
+    90_000,
+  );
 }
 
 // Under the test runner every test starts with every running app reset; a failed test leaves no
@@ -396,7 +414,10 @@ export async function pressWithCtrl(app, key) {
 /** Presses keys in the window, e.g. pressKeys(app, Key.ESCAPE), once it can take them. */
 export async function pressKeys(app, ...keys) {
   await app.ready();
-  return app.driver.actions().sendKeys(...keys).perform();
+  return app.driver
+    .actions()
+    .sendKeys(...keys)
+    .perform();
 }
 
 /**

@@ -17,8 +17,13 @@ let media;
 const files = {};
 
 const page = (script, ...args) => app.driver.executeScript(script, ...args);
-const keys = (...sequence) => app.driver.actions().sendKeys(...sequence).perform();
-const withShift = (key) => app.driver.actions().keyDown(Key.SHIFT).sendKeys(key).keyUp(Key.SHIFT).perform();
+const keys = (...sequence) =>
+  app.driver
+    .actions()
+    .sendKeys(...sequence)
+    .perform();
+const withShift = (key) =>
+  app.driver.actions().keyDown(Key.SHIFT).sendKeys(key).keyUp(Key.SHIFT).perform();
 
 // The focused control, named as a person would find it: its id, else its role and text.
 const focused = () =>
@@ -32,7 +37,9 @@ async function focusIs(expected, what) {
 }
 const dialogOpen = () => page("return !!document.querySelector('[aria-modal=true]')");
 const selectedRows = () =>
-  page(`return [...document.querySelectorAll('[role=option][aria-selected=true] .name-text')].map((n) => n.textContent)`);
+  page(
+    `return [...document.querySelectorAll('[role=option][aria-selected=true] .name-text')].map((n) => n.textContent)`,
+  );
 const activeRow = () =>
   page(`const id = document.getElementById('file-list').getAttribute('aria-activedescendant');
         return document.getElementById(id)?.querySelector('.name-text').textContent ?? null;`);
@@ -54,7 +61,11 @@ before(async () => {
   files.notes = path.join(media, "notes.txt");
   await writeFile(files.notes, "not media");
   app = await launch();
-  await until(() => page("return !!document.querySelector('.empty-list')"), "the empty converter shows", 15_000);
+  await until(
+    () => page("return !!document.querySelector('.empty-list')"),
+    "the empty converter shows",
+    15_000,
+  );
 });
 
 after(async () => {
@@ -67,7 +78,10 @@ describe("the keyboard's place", () => {
     await app.setPicks([files.broken, files.notes]);
     await focusOn(".empty-list button");
     await keys(Key.ENTER);
-    await until(() => page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
+    await until(
+      () => page("return document.querySelectorAll('[role=option]').length === 1"),
+      "the file is listed",
+    );
     await focusIs("#file-list", "the list takes the focus from the empty list's button");
 
     await focusOn(".notice-close");
@@ -78,7 +92,10 @@ describe("the keyboard's place", () => {
     await app.setPicks([files.long]);
     await focusOn(".toolbar .btn");
     await keys(Key.ENTER);
-    await until(() => page("return document.querySelectorAll('[role=option]').length === 2"), "the second file is listed");
+    await until(
+      () => page("return document.querySelectorAll('[role=option]').length === 2"),
+      "the second file is listed",
+    );
     await focusIs("button:Add", "Add keeps the focus");
   });
 
@@ -86,10 +103,16 @@ describe("the keyboard's place", () => {
     await listed(files.broken, files.long);
     await focusOn("#file-list");
     await keys(Key.END);
-    await until(async () => (await selectedRows()).join() === "long.mov", "End selects the last row");
+    await until(
+      async () => (await selectedRows()).join() === "long.mov",
+      "End selects the last row",
+    );
     assert.equal(await activeRow(), "long.mov");
     await keys(Key.HOME);
-    await until(async () => (await selectedRows()).join() === "broken.mp4", "Home selects the first row");
+    await until(
+      async () => (await selectedRows()).join() === "broken.mp4",
+      "Home selects the first row",
+    );
     assert.equal(await activeRow(), "broken.mp4");
     await focusIs("#file-list", "the list keeps the focus");
   });
@@ -98,9 +121,17 @@ describe("the keyboard's place", () => {
     await listed(files.broken, files.long);
     await focusOn(".toolbar .btn-primary");
     await keys(Key.ENTER);
-    await until(async () => (await statusOf("long.mov"))?.endsWith("%"), "the long video runs", 60_000);
+    await until(
+      async () => (await statusOf("long.mov"))?.endsWith("%"),
+      "the long video runs",
+      60_000,
+    );
     await focusIs("button:Stop", "Stop has the focus Convert had");
-    await until(async () => (await statusOf("broken.mp4")) === "Failed", "the broken file fails", 30_000);
+    await until(
+      async () => (await statusOf("broken.mp4")) === "Failed",
+      "the broken file fails",
+      30_000,
+    );
     await keys(Key.ENTER);
     await until(async () => (await statusOf("long.mov")) === "Stopped", "the run stops", 30_000);
     await focusIs("button:Convert 2 files", "Convert has the focus back");
@@ -109,11 +140,16 @@ describe("the keyboard's place", () => {
   // Each dialog, opened by a key press on its toolbar button and closed in one of its ways.
   const dialogCases = [
     { opener: "#toolbar-settings", how: "Escape", close: () => keys(Key.ESCAPE) },
-    { opener: "#toolbar-settings", how: "Done", close: async () => (await withShift(Key.TAB), keys(Key.ENTER)) },
+    {
+      opener: "#toolbar-settings",
+      how: "Done",
+      close: async () => (await withShift(Key.TAB), keys(Key.ENTER)),
+    },
     {
       opener: "#toolbar-feedback",
       how: "Cancel",
-      close: async () => (await app.driver.findElement({ xpath: "//button[.='Cancel']" })).sendKeys(Key.ENTER),
+      close: async () =>
+        (await app.driver.findElement({ xpath: "//button[.='Cancel']" })).sendKeys(Key.ENTER),
     },
     {
       opener: "#toolbar-feedback",
@@ -149,19 +185,28 @@ describe("the keyboard's place", () => {
     for (const [key, tab] of tabSteps) {
       await keys(key);
       await focusIs(`#preferences-tab-${tab}`, `the key moves to the ${tab} tab`);
-      assert.equal(await page("return document.querySelector('[role=tab][aria-selected=true]').id"), `preferences-tab-${tab}`);
+      assert.equal(
+        await page("return document.querySelector('[role=tab][aria-selected=true]').id"),
+        `preferences-tab-${tab}`,
+      );
     }
     await keys(Key.TAB);
     await focusIs("#preferences-language", "one Tab leaves the tab list for the language");
 
     // From "Same as this computer" (English here) past English to French.
     await keys(Key.ARROW_DOWN, Key.ARROW_DOWN);
-    await until(() => page("return document.documentElement.lang === 'fr'"), "the arrow keys choose French");
+    await until(
+      () => page("return document.documentElement.lang === 'fr'"),
+      "the arrow keys choose French",
+    );
     const title = await page("return document.getElementById('preferences-title').textContent");
     assert.notEqual(title, "Settings");
     await focusIs("#preferences-language", "the language select keeps the focus");
     await keys(Key.ARROW_UP, Key.ARROW_UP);
-    await until(() => page("return document.getElementById('preferences-title').textContent === 'Settings'"), "back to English");
+    await until(
+      () => page("return document.getElementById('preferences-title').textContent === 'Settings'"),
+      "back to English",
+    );
     await focusIs("#preferences-language", "the language select still has the focus");
     await keys(Key.ESCAPE);
     await until(async () => !(await dialogOpen()), "the dialog closes");
@@ -171,10 +216,17 @@ describe("the keyboard's place", () => {
   test("a row's menu reaches its report, and the report gives the focus back to the row", async () => {
     await listed(files.broken);
     await page("window.__app.convert()");
-    await until(async () => (await statusOf("broken.mp4")) === "Failed", "the broken file fails", 30_000);
+    await until(
+      async () => (await statusOf("broken.mp4")) === "Failed",
+      "the broken file fails",
+      30_000,
+    );
     await focusOn("#file-list");
     await keys(Key.HOME);
-    await until(async () => (await activeRow()) === "broken.mp4", "the failed row is the keyboard's");
+    await until(
+      async () => (await activeRow()) === "broken.mp4",
+      "the failed row is the keyboard's",
+    );
     assert.equal(
       await page(`const row = document.getElementById(document.getElementById('file-list').getAttribute('aria-activedescendant'));
                   return document.getElementById(row.getAttribute('aria-describedby')).textContent`),
@@ -198,7 +250,12 @@ describe("the keyboard's place", () => {
     await focusIs("menuitem:Report this problem", "the menu opens again");
     await keys(Key.ENTER);
     await until(dialogOpen, "the report dialog opens");
-    assert.equal(await page("return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent"), "Report a bug");
+    assert.equal(
+      await page(
+        "return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent",
+      ),
+      "Report a bug",
+    );
     await keys(Key.ESCAPE);
     await until(async () => !(await dialogOpen()), "the dialog closes");
     await focusIs("#file-list", "the list has the focus");

@@ -9,9 +9,21 @@ function make(output, args) {
 /** A test-pattern video with a tone, `seconds` long. */
 export function makeVideo(output, seconds = 2, size = "320x240") {
   return make(output, [
-    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=${size}:rate=25`,
-    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
-    "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest",
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=duration=${seconds}:size=${size}:rate=25`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:duration=${seconds}`,
+    "-c:v",
+    "mpeg4",
+    "-q:v",
+    "5",
+    "-c:a",
+    "aac",
+    "-shortest",
   ]);
 }
 

@@ -26,9 +26,16 @@ async function installHandler(home) {
       "",
     ].join("\n"),
   );
-  const defaults = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto", "inode/directory"]
-    .map((type) => `${type}=e2e-handler.desktop`);
-  await writeFile(path.join(applications, "mimeapps.list"), ["[Default Applications]", ...defaults, ""].join("\n"));
+  const defaults = [
+    "x-scheme-handler/http",
+    "x-scheme-handler/https",
+    "x-scheme-handler/mailto",
+    "inode/directory",
+  ].map((type) => `${type}=e2e-handler.desktop`);
+  await writeFile(
+    path.join(applications, "mimeapps.list"),
+    ["[Default Applications]", ...defaults, ""].join("\n"),
+  );
   return log;
 }
 

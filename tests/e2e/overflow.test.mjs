@@ -31,7 +31,10 @@ let media;
 const files = {};
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-overflow-"));
-  files.clip = makeVideo(path.join(media, "A holiday in the mountains with the whole family.mp4"), 1);
+  files.clip = makeVideo(
+    path.join(media, "A holiday in the mountains with the whole family.mp4"),
+    1,
+  );
   files.long = makeVideo(path.join(media, "long.mov"), 60);
   files.broken = path.join(media, "broken.mp4");
   await writeFile(files.broken, Buffer.alloc(4096, 7));
@@ -45,7 +48,11 @@ after(() => rm(media, { recursive: true, force: true }));
 
 const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
 const shown = (app, selector) =>
-  until(() => page(app, "return !!document.querySelector(arguments[0])", selector), `${selector} shows`, 20_000);
+  until(
+    () => page(app, "return !!document.querySelector(arguments[0])", selector),
+    `${selector} shows`,
+    20_000,
+  );
 
 async function toMinimumSize(app) {
   await app.driver.manage().window().setRect(MINIMUM);
@@ -56,31 +63,58 @@ async function toMinimumSize(app) {
 }
 
 async function inLanguage(app, language) {
-  await page(app, "window.__app.changePrefs({ language: arguments[0] })", language === "en" ? "system" : language);
-  await until(() => page(app, "return document.documentElement.lang === arguments[0]", language), `the window speaks ${language}`);
+  await page(
+    app,
+    "window.__app.changePrefs({ language: arguments[0] })",
+    language === "en" ? "system" : language,
+  );
+  await until(
+    () => page(app, "return document.documentElement.lang === arguments[0]", language),
+    `the window speaks ${language}`,
+  );
 }
 
 // The views of the converter, each reached from the one before, with what they showed.
 const VIEWS = [
-  { name: "the list and the simple view", show: (app) => page(app, "window.__app.changeSettings({ mode: 'simple', task: 'convert' })") },
+  {
+    name: "the list and the simple view",
+    show: (app) => page(app, "window.__app.changeSettings({ mode: 'simple', task: 'convert' })"),
+  },
   {
     name: "the compress view by size",
-    show: (app) => page(app, "window.__app.changeSettings({ mode: 'simple', task: 'compress', compressBy: 'size' })"),
+    show: (app) =>
+      page(
+        app,
+        "window.__app.changeSettings({ mode: 'simple', task: 'compress', compressBy: 'size' })",
+      ),
   },
   {
     name: "the advanced view at quality 31, every section open",
     async show(app) {
-      await page(app, `const { video } = window.__app.state.get().settings;
-        window.__app.changeSettings({ mode: "advanced", task: "convert", video: { ...video, format: "mp4", codec: "auto", rate: "quality", crf: 31 } });`);
-      await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
-        if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
-      await until(() => page(app, "return !!document.querySelector('.crf-text')"), "the quality slider shows");
+      await page(
+        app,
+        `const { video } = window.__app.state.get().settings;
+        window.__app.changeSettings({ mode: "advanced", task: "convert", video: { ...video, format: "mp4", codec: "auto", rate: "quality", crf: 31 } });`,
+      );
+      await page(
+        app,
+        `for (const toggle of document.querySelectorAll(".section-toggle"))
+        if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`,
+      );
+      await until(
+        () => page(app, "return !!document.querySelector('.crf-text')"),
+        "the quality slider shows",
+      );
     },
   },
   ...["general", "privacy", "about"].map((tab) => ({
     name: `the preferences dialog on its ${tab} tab`,
     async show(app) {
-      if (tab === "general") await page(app, "window.__app.changeSettings({ mode: 'simple' }); window.__app.openPreferences()");
+      if (tab === "general")
+        await page(
+          app,
+          "window.__app.changeSettings({ mode: 'simple' }); window.__app.openPreferences()",
+        );
       await shown(app, `#preferences-tab-${tab}`);
       await page(app, "document.getElementById(arguments[0]).click()", `preferences-tab-${tab}`);
       await shown(app, `#preferences-tab-${tab}[aria-selected=true]`);
@@ -89,7 +123,10 @@ const VIEWS = [
   {
     name: "the feedback dialog",
     async show(app) {
-      await page(app, "window.__app.closePreferences(); window.__app.openFeedback('bug_report', 'MOV to MP4: Invalid data')");
+      await page(
+        app,
+        "window.__app.closePreferences(); window.__app.openFeedback('bug_report', 'MOV to MP4: Invalid data')",
+      );
       await shown(app, ".feedback-dialog");
     },
   },
@@ -101,19 +138,32 @@ test("nothing overflows on the converter and its dialogs in any language at the 
     await shown(app, ".empty-list");
     await toMinimumSize(app);
     await app.invoke("test.drop", { paths: [files.clip, files.broken, files.notes] });
-    await until(() => page(app, "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null"), "Convert is ready");
+    await until(
+      () =>
+        page(app, "return document.querySelector('.toolbar .btn-primary:not(:disabled)') !== null"),
+      "Convert is ready",
+    );
     await page(app, "window.__app.convert()");
     await shown(app, ".status-failed");
     await shown(app, ".row-folder");
     await app.invoke("test.drop", { paths: [files.long] });
-    await until(() => page(app, "return document.querySelectorAll('.status-estimate').length > 0"), "the waiting row shows its estimate");
+    await until(
+      () => page(app, "return document.querySelectorAll('.status-estimate').length > 0"),
+      "the waiting row shows its estimate",
+    );
     // A finished file above its target size: a run gives one only by chance, so the state is set.
-    await page(app, `window.__app.queue.store.update((state) => ({ ...state,
-      items: state.items.map((item) => item.state === "done" ? { ...item, overTarget: true } : item) }))`);
+    await page(
+      app,
+      `window.__app.queue.store.update((state) => ({ ...state,
+      items: state.items.map((item) => item.state === "done" ? { ...item, overTarget: true } : item) }))`,
+    );
     await shown(app, ".status-over");
     await page(app, "window.__app.selectAll()");
     // The name column takes the room the other columns leave.
-    const nameWidth = await page(app, "return document.querySelector('.row .cell-name').getBoundingClientRect().width");
+    const nameWidth = await page(
+      app,
+      "return document.querySelector('.row .cell-name').getBoundingClientRect().width",
+    );
     assert.ok(nameWidth >= 200, `the name column is ${nameWidth} px wide`);
 
     const overflows = [];
@@ -121,7 +171,8 @@ test("nothing overflows on the converter and its dialogs in any language at the 
       await inLanguage(app, language);
       for (const view of VIEWS) {
         await view.show(app);
-        for (const overflow of await page(app, OVERFLOWS)) overflows.push(`${language}, ${view.name}: ${overflow}`);
+        for (const overflow of await page(app, OVERFLOWS))
+          overflows.push(`${language}, ${view.name}: ${overflow}`);
       }
       await page(app, "window.__app.closeFeedback()");
     }

@@ -19,7 +19,9 @@ before(async () => {
 after(() => rm(dir, { recursive: true, force: true }));
 
 function pipes(prefix, count) {
-  const paths = Array.from({ length: count }, (_, index) => path.join(dir, `${prefix} ${index}.wav`));
+  const paths = Array.from({ length: count }, (_, index) =>
+    path.join(dir, `${prefix} ${index}.wav`),
+  );
   for (const file of paths) execFileSync("mkfifo", [file]);
   return paths;
 }
@@ -39,14 +41,21 @@ async function probing() {
 
 function appRunning() {
   try {
-    return execFileSync("pgrep", ["-f", "--", `${binary} --automation`], { encoding: "utf8" }).trim() !== "";
+    return (
+      execFileSync("pgrep", ["-f", "--", `${binary} --automation`], { encoding: "utf8" }).trim() !==
+      ""
+    );
   } catch {
     return false;
   }
 }
 
 async function converterShown(app) {
-  await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the converter shows", 15_000);
+  await until(
+    () => app.driver.executeScript("return !!document.querySelector('.empty-list')"),
+    "the converter shows",
+    15_000,
+  );
 }
 
 test("probes run as many at once as the host counts cores, and removing the rows ends them", async () => {
@@ -58,20 +67,30 @@ test("probes run as many at once as the host counts cores, and removing the rows
     const files = pipes("held", cores.value + 2);
     await app.invoke("test.drop", { paths: files });
     const first = files.slice(0, cores.value).sort();
-    await until(async () => (await probing()).length === first.length, `${first.length} probes run`, 30_000);
+    await until(
+      async () => (await probing()).length === first.length,
+      `${first.length} probes run`,
+      30_000,
+    );
     assert.deepEqual(await probing(), first);
 
     await app.driver.executeScript("document.querySelector('[role=listbox]').focus()");
     await pressWithCtrl(app, "a");
     await app.driver.actions().sendKeys(Key.DELETE).perform();
-    await until(() => app.driver.executeScript("return !!document.querySelector('.empty-list')"), "the list is empty");
+    await until(
+      () => app.driver.executeScript("return !!document.querySelector('.empty-list')"),
+      "the list is empty",
+    );
     await until(async () => (await probing()).length === 0, "no ffprobe is left", 15_000);
 
     // A file dropped after them is probed, and none of the removed ones starts meanwhile.
     const song = makeAudio(path.join(dir, "song.wav"), 1);
     await app.invoke("test.drop", { paths: [song] });
     await until(
-      () => app.driver.executeScript("return document.querySelector('[role=option] .cell-number')?.textContent"),
+      () =>
+        app.driver.executeScript(
+          "return document.querySelector('[role=option] .cell-number')?.textContent",
+        ),
       "the new row shows its length",
       30_000,
     );

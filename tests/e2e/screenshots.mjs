@@ -56,10 +56,16 @@ async function shootPanel(app, tag) {
   await change({ task: "compress", compressBy: "size" });
   await save(app, `panel-compress-${tag}`);
   await change({ mode: "advanced", task: "convert" });
-  await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
-    if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
+  await page(
+    app,
+    `for (const toggle of document.querySelectorAll(".section-toggle"))
+    if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`,
+  );
   await save(app, `panel-advanced-${tag}`);
-  await page(app, "const view = document.querySelector('.settings-view'); view.scrollTop = view.scrollHeight;");
+  await page(
+    app,
+    "const view = document.querySelector('.settings-view'); view.scrollTop = view.scrollHeight;",
+  );
   await save(app, `panel-advanced-end-${tag}`);
   await change({ mode: "simple" });
 }
@@ -68,14 +74,24 @@ async function shootPanel(app, tag) {
 async function shootDialogs(app, suffix) {
   const error = "MOV to MP4: <file>: Invalid data found when processing input";
   await page(app, "window.__app.openFeedback('bug_report', arguments[0])", error);
-  await until(() => page(app, "return !!document.querySelector('.feedback-dialog')"), "the feedback dialog shows");
+  await until(
+    () => page(app, "return !!document.querySelector('.feedback-dialog')"),
+    "the feedback dialog shows",
+  );
   await page(app, "document.querySelector('.feedback-details .link-button').click()");
   await save(app, `feedback-${suffix}`);
   await page(app, "window.__app.closeFeedback()");
   await page(app, "window.__app.openPreferences()");
-  await until(() => page(app, "return !!document.querySelector('.preferences-dialog')"), "the preferences dialog shows");
+  await until(
+    () => page(app, "return !!document.querySelector('.preferences-dialog')"),
+    "the preferences dialog shows",
+  );
   for (const [index, tab] of ["general", "privacy", "about"].entries()) {
-    await page(app, "document.querySelectorAll('.preferences-tabs [role=tab]')[arguments[0]].click()", index);
+    await page(
+      app,
+      "document.querySelectorAll('.preferences-tabs [role=tab]')[arguments[0]].click()",
+      index,
+    );
     await save(app, `preferences-${tab}-${suffix}`);
   }
   await page(app, "window.__app.closePreferences()");
@@ -85,10 +101,16 @@ async function shootDialogs(app, suffix) {
 async function shootRowMenu(app, suffix) {
   await page(app, "document.getElementById('file-list').focus()");
   await app.driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
-  await until(() => page(app, "return !!document.querySelector('.row-menu')"), "the row menu shows");
+  await until(
+    () => page(app, "return !!document.querySelector('.row-menu')"),
+    "the row menu shows",
+  );
   await save(app, `row-menu-${suffix}`);
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
-  await until(() => page(app, "return !document.querySelector('.row-menu')"), "the row menu closes");
+  await until(
+    () => page(app, "return !document.querySelector('.row-menu')"),
+    "the row menu closes",
+  );
 }
 
 // The window at its minimum size, every row selected (a failure's line shows) and a finished file
@@ -96,45 +118,75 @@ async function shootRowMenu(app, suffix) {
 // languages shot.
 async function shootNarrow(app, suffix) {
   await app.driver.manage().window().setRect({ width: 760, height: 480 });
-  await until(async () => (await page(app, "return innerWidth")) <= 760, "the window is at its minimum width");
-  await page(app, `window.__app.queue.store.update((state) => ({ ...state,
-    items: state.items.map((item, index) => item.state === "done" && index === 0 ? { ...item, overTarget: true } : item) }))`);
+  await until(
+    async () => (await page(app, "return innerWidth")) <= 760,
+    "the window is at its minimum width",
+  );
+  await page(
+    app,
+    `window.__app.queue.store.update((state) => ({ ...state,
+    items: state.items.map((item, index) => item.state === "done" && index === 0 ? { ...item, overTarget: true } : item) }))`,
+  );
   await page(app, "window.__app.selectAll()");
   for (const language of ["en", ...(suffix === "light" ? languages : [])]) {
     await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
     await page(app, "window.__app.changeSettings({ mode: 'simple', task: 'convert' })");
     await save(app, `narrow-${language}-${suffix}`);
     const { video } = await page(app, "return window.__app.state.get().settings");
-    await page(app, "window.__app.changeSettings(arguments[0])", { mode: "advanced", video: { ...video, crf: 31 } });
-    await page(app, `for (const toggle of document.querySelectorAll(".section-toggle"))
-      if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`);
+    await page(app, "window.__app.changeSettings(arguments[0])", {
+      mode: "advanced",
+      video: { ...video, crf: 31 },
+    });
+    await page(
+      app,
+      `for (const toggle of document.querySelectorAll(".section-toggle"))
+      if (toggle.getAttribute("aria-expanded") !== "true") toggle.click();`,
+    );
     await save(app, `narrow-advanced-${language}-${suffix}`);
   }
-  await page(app, "window.__app.changeSettings({ mode: 'simple' }); window.__app.changePrefs({ language: 'system' })");
+  await page(
+    app,
+    "window.__app.changeSettings({ mode: 'simple' }); window.__app.changePrefs({ language: 'system' })",
+  );
 }
 
 // The message that takes the window's place when a view fails to draw: the file list is made to
 // fail, then drawn again with Try again.
 async function shootFault(app, suffix) {
-  await page(app, `const feed = window.__app.feed;
+  await page(
+    app,
+    `const feed = window.__app.feed;
     const shape = feed.shape;
     window.__heal = () => (feed.shape = shape);
     feed.shape = () => { throw new Error("TypeError: Cannot read properties of undefined (reading 'items')"); };
-    window.__app.changeSettings({});`);
-  await until(() => page(app, "return !!document.querySelector('.fault')"), "the fault screen shows");
+    window.__app.changeSettings({});`,
+  );
+  await until(
+    () => page(app, "return !!document.querySelector('.fault')"),
+    "the fault screen shows",
+  );
   await save(app, `fault-${suffix}`);
   await page(app, "window.__heal(); document.querySelector('.fault button').click()");
-  await until(() => page(app, "return !!document.querySelector('.converter')"), "the converter is back");
+  await until(
+    () => page(app, "return !!document.querySelector('.converter')"),
+    "the converter is back",
+  );
 }
 
 async function shoot(scheme, suffix) {
   const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
   try {
-    await until(() => page(setup, "return !!document.querySelector('.setup')"), "the setup screen shows");
+    await until(
+      () => page(setup, "return !!document.querySelector('.setup')"),
+      "the setup screen shows",
+    );
     await save(setup, `setup-${suffix}`);
     for (const language of suffix === "light" ? languages : []) {
       await page(setup, "window.__app.changePrefs({ language: arguments[0] })", language);
-      await until(() => page(setup, "return document.documentElement.lang === arguments[0]", language), `the setup screen speaks ${language}`);
+      await until(
+        () => page(setup, "return document.documentElement.lang === arguments[0]", language),
+        `the setup screen speaks ${language}`,
+      );
       await save(setup, `setup-${language}`);
     }
   } finally {
@@ -143,17 +195,52 @@ async function shoot(scheme, suffix) {
 
   const app = await launch({ colorScheme: scheme });
   try {
-    await until(() => page(app, "return !!document.querySelector('.empty-list')"), "the empty list shows");
+    await until(
+      () => page(app, "return !!document.querySelector('.empty-list')"),
+      "the empty list shows",
+    );
     await save(app, `empty-${suffix}`);
 
-    await app.invoke("test.drop", { paths: [files.clip, files.song, files.photo, files.long, files.notes] });
-    await until(() => page(app, "return document.querySelectorAll('.status-estimate, .status .icon').length >= 3"), "estimates show", 20_000);
+    await app.invoke("test.drop", {
+      paths: [files.clip, files.song, files.photo, files.long, files.notes],
+    });
+    await until(
+      () =>
+        page(
+          app,
+          "return document.querySelectorAll('.status-estimate, .status .icon').length >= 3",
+        ),
+      "estimates show",
+      20_000,
+    );
     await page(app, "document.querySelector('.btn-primary').click()");
-    await until(() => page(app, "return !!document.querySelector('.status-running') && /Holiday/.test(document.querySelector('.status-running').closest('.row').textContent)"), "the long video runs", 60_000);
-    await until(() => page(app, "return [...document.querySelectorAll('.status-running')].some((cell) => /Holiday/.test(cell.closest('.row').textContent) && parseInt(cell.textContent) > 0)"), "the long video has made progress");
+    await until(
+      () =>
+        page(
+          app,
+          "return !!document.querySelector('.status-running') && /Holiday/.test(document.querySelector('.status-running').closest('.row').textContent)",
+        ),
+      "the long video runs",
+      60_000,
+    );
+    await until(
+      () =>
+        page(
+          app,
+          "return [...document.querySelectorAll('.status-running')].some((cell) => /Holiday/.test(cell.closest('.row').textContent) && parseInt(cell.textContent) > 0)",
+        ),
+      "the long video has made progress",
+    );
     await save(app, `running-${suffix}`);
-    await until(() => page(app, "return !document.querySelector('.status-running')"), "the run ends", 180_000);
-    await page(app, "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
+    await until(
+      () => page(app, "return !document.querySelector('.status-running')"),
+      "the run ends",
+      180_000,
+    );
+    await page(
+      app,
+      "document.querySelectorAll('.row')[0].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))",
+    );
     await save(app, `finished-${suffix}`);
     await shootRowMenu(app, suffix);
     await shootDialogs(app, suffix);

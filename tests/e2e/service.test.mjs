@@ -14,7 +14,10 @@ import { makeVideo } from "./media.mjs";
 
 // Folder and file names that must never reach the service.
 const FOLDER = "Private Holiday Footage";
-const ACCEPT = { "/api/desktop/feedback": { json: { ok: true } }, "/api/desktop/event": { status: 204 } };
+const ACCEPT = {
+  "/api/desktop/feedback": { json: { ok: true } },
+  "/api/desktop/event": { status: 204 },
+};
 
 let media;
 let service;
@@ -33,7 +36,10 @@ after(async () => {
 // The app on the stand-in service, with the converter showing.
 async function start(env = {}) {
   const app = await launch({ env: { REELWISE_SERVICE_URL: service.url, ...env } });
-  await until(() => app.driver.executeScript("return !!document.querySelector('.converter')"), "the converter shows");
+  await until(
+    () => app.driver.executeScript("return !!document.querySelector('.converter')"),
+    "the converter shows",
+  );
   return app;
 }
 
@@ -41,7 +47,8 @@ function helpers(app) {
   const page = (script, ...args) => app.driver.executeScript(script, ...args);
   return {
     page,
-    text: (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector),
+    text: (selector) =>
+      page("return document.querySelector(arguments[0])?.textContent ?? null", selector),
     // Presses the button whose text, title or label is `label`, inside `scope`, once it shows.
     press: (label, scope = "body") =>
       until(
@@ -72,7 +79,11 @@ function helpers(app) {
       await app.ready();
       await page("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
     },
-    dialogClosed: () => until(async () => !(await page("return !!document.querySelector('[aria-modal]')")), "the dialog closes"),
+    dialogClosed: () =>
+      until(
+        async () => !(await page("return !!document.querySelector('[aria-modal]')")),
+        "the dialog closes",
+      ),
   };
 }
 
@@ -85,14 +96,19 @@ async function failOne(app, name) {
   const broken = path.join(media, name);
   await writeFile(broken, Buffer.alloc(4096, 7));
   await app.invoke("test.drop", { paths: [broken] });
-  await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
+  await until(
+    () => ui.page("return document.querySelectorAll('[role=option]').length === 1"),
+    "the file is listed",
+  );
   await ui.convert();
   await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
   await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 }
 
 const bodies = async (route) =>
-  (await service.requests()).filter((request) => request.path === route).map((request) => JSON.parse(request.body));
+  (await service.requests())
+    .filter((request) => request.path === route)
+    .map((request) => JSON.parse(request.body));
 
 describe("in one window", () => {
   let app;
@@ -110,19 +126,28 @@ describe("in one window", () => {
     const events = await bodies("/api/desktop/event");
     assert.deepEqual(events.map((event) => event.name).sort(), ["first_start", "open"]);
     const version = (await app.invoke("app.version")).value;
-    assert.deepEqual(events.find((event) => event.name === "open"), {
-      detail: null,
-      error: null,
-      name: "open",
-      os: "linux",
-      version,
-    });
-    await until(async () => (await ui.stored("firstStartSent")) === "1", "the first start is remembered");
+    assert.deepEqual(
+      events.find((event) => event.name === "open"),
+      {
+        detail: null,
+        error: null,
+        name: "open",
+        os: "linux",
+        version,
+      },
+    );
+    await until(
+      async () => (await ui.stored("firstStartSent")) === "1",
+      "the first start is remembered",
+    );
   });
 
   test("the feedback dialog passes the accessibility check and sends what was written", async () => {
     await ui.press("Feedback", ".toolbar");
-    await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+    await until(
+      () => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"),
+      "the message field has focus",
+    );
     await ui.press("Report a bug", ".feedback-dialog");
     await ui.press("See what is sent", ".feedback-dialog");
     assert.deepEqual(await seriousViolations(app), []);
@@ -133,14 +158,22 @@ describe("in one window", () => {
     await email.sendKeys("ada@example.org");
     const shown = await ui.text(".feedback-system");
     await ui.press("Send report", ".feedback-dialog");
-    await until(async () => (await ui.text(".feedback-dialog h2")) === "Report sent", "the report is sent");
+    await until(
+      async () => (await ui.text(".feedback-dialog h2")) === "Report sent",
+      "the report is sent",
+    );
     assert.equal(
       await ui.text(".feedback-sent p"),
       "Thanks. Every message is read, and replies go to ada@example.org.",
     );
-    await until(() => ui.page("return document.activeElement?.textContent === 'Close'"), "Close has focus");
+    await until(
+      () => ui.page("return document.activeElement?.textContent === 'Close'"),
+      "Close has focus",
+    );
 
-    const [request] = (await service.requests()).filter((each) => each.path === "/api/desktop/feedback");
+    const [request] = (await service.requests()).filter(
+      (each) => each.path === "/api/desktop/feedback",
+    );
     assert.equal(request.headers["content-type"], "application/json");
     const version = (await app.invoke("app.version")).value;
     assert.equal(
@@ -153,7 +186,10 @@ describe("in one window", () => {
         version,
       }),
     );
-    assert.match(shown, /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: en$/);
+    assert.match(
+      shown,
+      /^Reelwise .+\nSystem: linux, .+\nFFmpeg \(installed on this computer\)\nHardware encoders: .+\nMode: convert, language: en$/,
+    );
     await ui.press("Close", ".feedback-dialog");
     await ui.dialogClosed();
   });
@@ -161,13 +197,21 @@ describe("in one window", () => {
   test("a refused message is told in the dialog and stays editable", async () => {
     await service.setRoutes({ ...ACCEPT, "/api/desktop/feedback": { status: 429 } });
     await ui.press("Feedback", ".toolbar");
-    await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+    await until(
+      () => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"),
+      "the message field has focus",
+    );
     await (await app.driver.switchTo().activeElement()).sendKeys("Please add an AV1 preset.");
     await ui.press("Send suggestion", ".feedback-dialog");
     await until(async () => (await ui.text(".feedback-error")) !== null, "the refusal shows");
     assert.equal(await ui.text(".feedback-error"), "Too many messages sent. Try again in an hour.");
-    assert.equal(await ui.page("return document.querySelector('textarea').value"), "Please add an AV1 preset.");
-    await ui.page("document.querySelector('.modal-backdrop').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))");
+    assert.equal(
+      await ui.page("return document.querySelector('textarea').value"),
+      "Please add an AV1 preset.",
+    );
+    await ui.page(
+      "document.querySelector('.modal-backdrop').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))",
+    );
     await ui.dialogClosed();
   });
 
@@ -184,10 +228,19 @@ describe("in one window", () => {
     const broken = path.join(media, "Birthday of Ada.mp4");
     await writeFile(broken, Buffer.alloc(4096, 7));
     await app.invoke("test.drop", { paths: [broken] });
-    await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 1"), "the file is listed");
+    await until(
+      () => ui.page("return document.querySelectorAll('[role=option]').length === 1"),
+      "the file is listed",
+    );
     await ui.convert();
-    await until(() => ui.page("return !!document.querySelector('.status-failed')"), "the file fails");
-    await until(async () => (await bodies("/api/desktop/feedback")).length === 1, "the report arrives");
+    await until(
+      () => ui.page("return !!document.querySelector('.status-failed')"),
+      "the file fails",
+    );
+    await until(
+      async () => (await bodies("/api/desktop/feedback")).length === 1,
+      "the report arrives",
+    );
     await until(async () => (await bodies("/api/desktop/event")).length === 1, "the event arrives");
 
     const [event] = await bodies("/api/desktop/event");
@@ -207,13 +260,23 @@ describe("in one window", () => {
 
   test("Report this problem opens a bug report whose details end with the scrubbed error", async () => {
     await failOne(app, "Wedding of Ada.mp4");
-    await ui.page("document.querySelector('[role=option]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))");
-    await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
+    await ui.page(
+      "document.querySelector('[role=option]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))",
+    );
+    await until(
+      () => ui.page("return !!document.querySelector('.row-error .link-button')"),
+      "the failed row shows its error",
+    );
     await ui.page("document.querySelector('.row-error .link-button').click()");
     await ui.press("See what is sent", ".feedback-dialog");
     await until(async () => (await ui.text(".feedback-system")) !== null, "the details show");
     const [event] = await bodies("/api/desktop/event");
-    assert.equal(await ui.page("return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent"), "Report a bug");
+    assert.equal(
+      await ui.page(
+        "return document.querySelector('.feedback-dialog [aria-pressed=true]').textContent",
+      ),
+      "Report a bug",
+    );
     assert.equal((await ui.text(".feedback-system")).split("\n").at(-1), `Error: ${event.error}`);
     await ui.escape();
     await ui.dialogClosed();
@@ -236,7 +299,10 @@ describe("in one window", () => {
        select.value = 'hi';
        select.dispatchEvent(new Event('change', { bubbles: true }));`,
     );
-    await until(async () => (await ui.text("#preferences-title")) === "सेटिंग", "the dialog is in Hindi");
+    await until(
+      async () => (await ui.text("#preferences-title")) === "सेटिंग",
+      "the dialog is in Hindi",
+    );
     assert.equal(await ui.page("return document.documentElement.lang"), "hi");
     assert.equal(await ui.text("[role=tab][aria-selected=true]"), "सामान्य");
     assert.match(await ui.text(".toolbar"), /^जोड़ें.*फ़ीडबैक/);
@@ -247,7 +313,10 @@ describe("in one window", () => {
        select.value = 'system';
        select.dispatchEvent(new Event('change', { bubbles: true }));`,
     );
-    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await until(
+      async () => (await ui.text("#preferences-title")) === "Settings",
+      "the dialog is in English again",
+    );
     await ui.press("Done", ".preferences-dialog");
   });
 
@@ -265,7 +334,10 @@ describe("in one window", () => {
     assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
     await ui.press("General", ".preferences-dialog");
     await choose("fr");
-    await until(async () => (await ui.text("#preferences-title")) === "Réglages", "the dialog is in French");
+    await until(
+      async () => (await ui.text("#preferences-title")) === "Réglages",
+      "the dialog is in French",
+    );
     await ui.press("À propos", ".preferences-dialog");
     assert.equal(await engineLine(), "FFmpeg (installé sur cet ordinateur)");
     await ui.press("Terminé", ".preferences-dialog");
@@ -280,7 +352,10 @@ describe("in one window", () => {
 
     await ui.press("Réglages", ".toolbar");
     await choose("system");
-    await until(async () => (await ui.text("#preferences-title")) === "Settings", "the dialog is in English again");
+    await until(
+      async () => (await ui.text("#preferences-title")) === "Settings",
+      "the dialog is in English again",
+    );
     await ui.press("About", ".preferences-dialog");
     assert.equal(await engineLine(), "FFmpeg (installed on this computer)");
     await ui.press("Done", ".preferences-dialog");
@@ -291,16 +366,29 @@ describe("in one window", () => {
     const installed = await app.invoke("install_ffmpeg");
     assert.equal(installed.ok, true, installed.error);
     await app.restart();
-    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again");
+    await until(
+      () => ui.page("return !!document.querySelector('.converter')"),
+      "the converter shows again",
+    );
     await serveEngine(service, "7.1-e2e");
     await ui.press("Settings", ".toolbar");
     await ui.press("About", ".preferences-dialog");
-    await until(async () => (await ui.text(".engine-update")) === "Update to FFmpeg 7.1-e2e", "the link is offered");
+    await until(
+      async () => (await ui.text(".engine-update")) === "Update to FFmpeg 7.1-e2e",
+      "the link is offered",
+    );
     assert.equal(await ui.text(".preferences-dialog dt + dd + dt + dd div"), "FFmpeg 7.0-e2e");
     await ui.press("Update to FFmpeg 7.1-e2e", ".preferences-dialog");
-    await until(async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e", "the new engine is recorded", 60_000);
+    await until(
+      async () => (await ui.text(".preferences-dialog dt + dd + dt + dd div")) === "FFmpeg 7.1-e2e",
+      "the new engine is recorded",
+      60_000,
+    );
     assert.equal(await ui.text(".engine-update"), null);
-    assert.equal((await app.invoke("ffmpeg_status")).json, JSON.stringify({ source: "app", version: "7.1-e2e" }));
+    assert.equal(
+      (await app.invoke("ffmpeg_status")).json,
+      JSON.stringify({ source: "app", version: "7.1-e2e" }),
+    );
   });
 });
 
@@ -308,7 +396,18 @@ describe("names of the user's", () => {
   // Every word here is a marker: none may appear in anything the service records. The folders
   // hold blanks, quotes, brackets and letters of other scripts; the output folder does not exist,
   // so the engine names the whole output path in its error.
-  const MARKERS = ["Wombatmarker", "Ferien", "東京", "Okapimarker", "Jüri", "映像", "Quokkamarker", "Ärger", "Numbatmarker", "Ausgabe"];
+  const MARKERS = [
+    "Wombatmarker",
+    "Ferien",
+    "東京",
+    "Okapimarker",
+    "Jüri",
+    "映像",
+    "Quokkamarker",
+    "Ärger",
+    "Numbatmarker",
+    "Ausgabe",
+  ];
   let app;
   let ui;
   let home;
@@ -319,9 +418,15 @@ describe("names of the user's", () => {
     app = await start();
     ui = helpers(app);
     // A stored language that is not offered ("de") is taken as the computer's.
-    await ui.page("localStorage.setItem('prefs', JSON.stringify({ language: 'de', usageStats: true, errorReports: true }))");
+    await ui.page(
+      "localStorage.setItem('prefs', JSON.stringify({ language: 'de', usageStats: true, errorReports: true }))",
+    );
     await app.restart();
-    await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again", 20_000);
+    await until(
+      () => ui.page("return !!document.querySelector('.converter')"),
+      "the converter shows again",
+      20_000,
+    );
   });
   after(async () => {
     await app?.close();
@@ -336,20 +441,45 @@ describe("names of the user's", () => {
     await writeFile(broken, Buffer.alloc(4096, 7));
     await app.setPicks([path.join(home, "Numbatmarker Ausgabe ü (fehlt)")]);
     await ui.page("document.querySelector('.folder-change').click()");
-    await until(() => ui.page("return document.querySelector('.folder-name')?.textContent.includes('Numbatmarker')"), "the missing folder is chosen");
+    await until(
+      () =>
+        ui.page(
+          "return document.querySelector('.folder-name')?.textContent.includes('Numbatmarker')",
+        ),
+      "the missing folder is chosen",
+    );
 
     await app.invoke("test.drop", { paths: [good, broken] });
-    await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
+    await until(
+      () => ui.page("return document.querySelectorAll('[role=option]').length === 2"),
+      "the files are listed",
+    );
     await ui.convert();
-    await until(() => ui.page("return document.querySelectorAll('.status-failed').length === 2"), "both files fail", 60_000);
-    await until(async () => (await bodies("/api/desktop/feedback")).length === 2, "two automatic reports arrive");
-    const failed = async () => (await bodies("/api/desktop/event")).filter((event) => event.name === "conversion_failed");
+    await until(
+      () => ui.page("return document.querySelectorAll('.status-failed').length === 2"),
+      "both files fail",
+      60_000,
+    );
+    await until(
+      async () => (await bodies("/api/desktop/feedback")).length === 2,
+      "two automatic reports arrive",
+    );
+    const failed = async () =>
+      (await bodies("/api/desktop/event")).filter((event) => event.name === "conversion_failed");
     await until(async () => (await failed()).length === 2, "two failure events arrive");
     const failures = await failed();
-    const automatic = (await bodies("/api/desktop/feedback")).map((report) => report.message).sort();
-    assert.deepEqual(automatic, failures.map((event) => `Automatic error report: ${event.error}`).sort());
+    const automatic = (await bodies("/api/desktop/feedback"))
+      .map((report) => report.message)
+      .sort();
+    assert.deepEqual(
+      automatic,
+      failures.map((event) => `Automatic error report: ${event.error}`).sort(),
+    );
     // The engine named the output path in the missing folder, and the broken source.
-    assert.ok(failures.some((event) => /^MP4 to MP4: <path>: No such file or directory$/.test(event.error)), JSON.stringify(failures));
+    assert.ok(
+      failures.some((event) => /^MP4 to MP4: <path>: No such file or directory$/.test(event.error)),
+      JSON.stringify(failures),
+    );
 
     // Each row's report, sent from the dialog, carries the error exactly as its automatic report did.
     for (const row of [0, 1]) {
@@ -357,15 +487,26 @@ describe("names of the user's", () => {
         "document.querySelectorAll('[role=option]')[arguments[0]].dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }))",
         row,
       );
-      await until(() => ui.page("return !!document.querySelector('.row-error .link-button')"), "the failed row shows its error");
+      await until(
+        () => ui.page("return !!document.querySelector('.row-error .link-button')"),
+        "the failed row shows its error",
+      );
       await ui.page("document.querySelector('.row-error .link-button').click()");
-      await until(() => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"), "the message field has focus");
+      await until(
+        () => ui.page("return document.activeElement?.tagName === 'TEXTAREA'"),
+        "the message field has focus",
+      );
       await (await app.driver.switchTo().activeElement()).sendKeys("My files do not convert.");
       await ui.press("Send report", ".feedback-dialog");
-      await until(async () => (await ui.text(".feedback-dialog h2")) === "Report sent", "the row's report is sent");
+      await until(
+        async () => (await ui.text(".feedback-dialog h2")) === "Report sent",
+        "the row's report is sent",
+      );
       await ui.press("Close", ".feedback-dialog");
     }
-    const sentByRows = (await bodies("/api/desktop/feedback")).filter((report) => !report.automatic);
+    const sentByRows = (await bodies("/api/desktop/feedback")).filter(
+      (report) => !report.automatic,
+    );
     assert.deepEqual(
       sentByRows.map((report) => report.system.split("\n").at(-1)).sort(),
       failures.map((event) => `Error: ${event.error}`).sort(),
@@ -373,17 +514,25 @@ describe("names of the user's", () => {
 
     await ui.press("Settings", ".toolbar");
     assert.match(
-      await ui.page("return document.querySelector('#preferences-language').selectedOptions[0]?.textContent ?? ''"),
+      await ui.page(
+        "return document.querySelector('#preferences-language').selectedOptions[0]?.textContent ?? ''",
+      ),
       /^Same as this computer \(/,
     );
     await ui.press("Done", ".preferences-dialog");
 
     const recorded = await service.requests();
-    assert.ok(recorded.length >= 6, "start-up events, two failures, two automatic and two row reports");
+    assert.ok(
+      recorded.length >= 6,
+      "start-up events, two failures, two automatic and two row reports",
+    );
     for (const { body } of recorded) {
       const texts = [body, JSON.stringify(JSON.parse(body))];
       for (const word of [...MARKERS, path.basename(home)]) {
-        assert.ok(!texts.some((text) => text.includes(word)), `${word} reached the service: ${body}`);
+        assert.ok(
+          !texts.some((text) => text.includes(word)),
+          `${word} reached the service: ${body}`,
+        );
       }
     }
   });
@@ -401,19 +550,33 @@ describe("with usage statistics off", () => {
       await ui.page("document.querySelectorAll('.switch-row')[0].click()");
       await ui.escape();
       await ui.dialogClosed();
-      assert.equal(await ui.stored("prefs"), '{"language":"system","usageStats":false,"errorReports":false}');
+      assert.equal(
+        await ui.stored("prefs"),
+        '{"language":"system","usageStats":false,"errorReports":false}',
+      );
       await service.setRoutes(ACCEPT);
       await writeFile(path.join(service.dir, "requests.jsonl"), "");
 
       await app.restart();
-      await until(() => ui.page("return !!document.querySelector('.converter')"), "the converter shows again");
+      await until(
+        () => ui.page("return !!document.querySelector('.converter')"),
+        "the converter shows again",
+      );
       const good = makeVideo(path.join(media, "good.mp4"), 1);
       const bad = path.join(media, "bad.mp4");
       await writeFile(bad, Buffer.alloc(4096, 9));
       await app.invoke("test.drop", { paths: [good, bad] });
-      await until(() => ui.page("return document.querySelectorAll('[role=option]').length === 2"), "the files are listed");
+      await until(
+        () => ui.page("return document.querySelectorAll('[role=option]').length === 2"),
+        "the files are listed",
+      );
       await ui.convert();
-      await until(() => ui.page("return document.querySelectorAll('.status-done, .status-failed').length === 2"), "the run ends", 60_000);
+      await until(
+        () =>
+          ui.page("return document.querySelectorAll('.status-done, .status-failed').length === 2"),
+        "the run ends",
+        60_000,
+      );
       await settle(1000);
       assert.deepEqual(await service.requests(), []);
       assert.equal(await ui.stored("firstStartSent"), null);

@@ -27,7 +27,10 @@ describe("the settings panel", () => {
     outDir = path.join(media, "Exports");
     await mkdir(outDir);
     app = await launch();
-    await until(() => page("return !!document.querySelector('.settings-column .mode-bar')"), "the converter shows");
+    await until(
+      () => page("return !!document.querySelector('.settings-column .mode-bar')"),
+      "the converter shows",
+    );
   });
   after(async () => {
     await app?.close();
@@ -37,7 +40,11 @@ describe("the settings panel", () => {
   const page = (script, ...args) => app.driver.executeScript(script, ...args);
   const find = (css) => app.driver.findElement({ css });
   const settings = () => page("return window.__app.state.get().settings");
-  const texts = (css) => page("return [...document.querySelectorAll(arguments[0])].map((node) => node.textContent)", css);
+  const texts = (css) =>
+    page(
+      "return [...document.querySelectorAll(arguments[0])].map((node) => node.textContent)",
+      css,
+    );
   // Clicks the radio button of a group that reads the text.
   const choose = async (scope, text) => {
     const buttons = await app.driver.findElements({ css: `${scope} [role='radio']` });
@@ -87,7 +94,10 @@ describe("the settings panel", () => {
     await until(async () => (await settings()).compressMb === 10, "10 MB is stored");
     await until(async () => (await estimates())[0] !== converting, "the estimate changes");
     assert.deepEqual(await targets(), ["MOV"]);
-    assert.equal((await page("return document.querySelector('.btn-primary').textContent")).trim(), "Convert");
+    assert.equal(
+      (await page("return document.querySelector('.btn-primary').textContent")).trim(),
+      "Convert",
+    );
     assert.deepEqual(await texts(".quick-size[aria-pressed='true']"), ["Discord 10 MB"]);
     await click(app, ".quick-size[aria-pressed='false']");
     await until(async () => (await settings()).compressMb === 16, "a quick size is stored");
@@ -108,8 +118,16 @@ describe("the settings panel", () => {
     await end.sendKeys("0:02", Key.TAB);
     await until(async () => (await settings()).trimEnd === 2, "the end is stored");
     assert.equal(await end.getAttribute("aria-invalid"), "false");
-    await until(async () => (await texts(".details-rows dt")).includes("Part"), "the details show the part kept");
-    assert.deepEqual(await texts(".section-caption"), ["MP4, quality 23", "MP3, 192 kbps", "JPG, quality 85", "trimmed"]);
+    await until(
+      async () => (await texts(".details-rows dt")).includes("Part"),
+      "the details show the part kept",
+    );
+    assert.deepEqual(await texts(".section-caption"), [
+      "MP4, quality 23",
+      "MP3, 192 kbps",
+      "JPG, quality 85",
+      "trimmed",
+    ]);
   });
 
   test("a cancelled folder picker changes nothing; a picked folder receives the output with the typed ending", async () => {
@@ -132,26 +150,44 @@ describe("the settings panel", () => {
     await click(app, ending);
     const field = await app.driver.switchTo().activeElement();
     await field.sendKeys("_e2e/:");
-    await until(async () => (await settings()).suffix === "_e2e", "the ending is stored without the refused characters");
+    await until(
+      async () => (await settings()).suffix === "_e2e",
+      "the ending is stored without the refused characters",
+    );
     assert.ok((await texts(".row-hint")).includes("clip.mov is saved as clip_e2e.mp4"));
 
     await click(app, ".btn-primary");
     const output = path.join(outDir, "clip_e2e.mp4");
-    await until(() => existsSync(output) && page("return !window.__app.queue.store.get().converting"), "the output is written", 60_000);
+    await until(
+      () => existsSync(output) && page("return !window.__app.queue.store.get().converting"),
+      "the output is written",
+      60_000,
+    );
     assert.equal(await page("return window.__app.queue.store.get().items[0].state"), "done");
   });
 
   test("every control is disabled during a run, while the sections still open and close", async () => {
     await listed(long);
-    assert.equal(await page("return window.__app.queue.store.get().items.filter((item) => item.state === 'ready').length"), 1);
+    assert.equal(
+      await page(
+        "return window.__app.queue.store.get().items.filter((item) => item.state === 'ready').length",
+      ),
+      1,
+    );
     await click(app, ".btn-primary");
     await until(() => page("return window.__app.queue.store.get().converting"), "the run starts");
-    const enabled = await page(`return [...document.querySelectorAll(".settings-column button, .settings-column input, .settings-column select")]
+    const enabled =
+      await page(`return [...document.querySelectorAll(".settings-column button, .settings-column input, .settings-column select")]
       .filter((control) => !control.disabled && !control.classList.contains("section-toggle"))
       .map((control) => control.outerHTML)`);
     assert.deepEqual(enabled, []);
     await section("Images");
-    assert.equal(await page("return document.querySelectorAll('.section-toggle')[2].getAttribute('aria-expanded')"), "true");
+    assert.equal(
+      await page(
+        "return document.querySelectorAll('.section-toggle')[2].getAttribute('aria-expanded')",
+      ),
+      "true",
+    );
     await page("window.__app.stopRun()");
     await until(() => page("return !window.__app.queue.store.get().converting"), "the run stops");
   });
@@ -159,12 +195,17 @@ describe("the settings panel", () => {
   test("labels activate their controls and the mode switches by keyboard", async () => {
     await choose(".mode-bar", "Advanced");
     for (const title of ["Videos", "Audio files", "Images", "All files"]) await section(title);
-    const labels = await app.driver.findElements({ css: ".section-content:not([hidden]) label.row-label" });
+    const labels = await app.driver.findElements({
+      css: ".section-content:not([hidden]) label.row-label",
+    });
     assert.ok(labels.length >= 12, `${labels.length} labels`);
     for (const label of labels) {
       await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", label);
       await click(app, label);
-      const focused = await page("return document.activeElement.closest('.row-setting') === arguments[0].closest('.row-setting') && document.activeElement !== document.body", label);
+      const focused = await page(
+        "return document.activeElement.closest('.row-setting') === arguments[0].closest('.row-setting') && document.activeElement !== document.body",
+        label,
+      );
       assert.ok(focused, `the label ${await label.getText()} moves the focus to its control`);
     }
     const mode = await find(".mode-bar [aria-checked='true']");
@@ -173,7 +214,10 @@ describe("the settings panel", () => {
     await until(async () => (await settings()).mode === "simple", "the arrow key chooses Simple");
     await app.ready();
     await app.driver.switchTo().activeElement().sendKeys(Key.ARROW_RIGHT);
-    await until(async () => (await settings()).mode === "advanced", "the arrow key chooses Advanced");
+    await until(
+      async () => (await settings()).mode === "advanced",
+      "the arrow key chooses Advanced",
+    );
   });
 
   test("with the four sections open nothing serious or critical in the panel fails the accessibility check", async () => {
@@ -188,18 +232,34 @@ describe("the settings panel", () => {
          (error) => done([{ id: "axe failed", impact: "critical", nodes: [String(error)] }]),
        );`,
     );
-    const serious = violations.filter((violation) => ["serious", "critical"].includes(violation.impact));
+    const serious = violations.filter((violation) =>
+      ["serious", "critical"].includes(violation.impact),
+    );
     assert.deepEqual(serious, []);
   });
 
   test("the settings are as they were left after a restart, without the trim", async () => {
-    await page("window.__app.changeSettings(arguments[0])", { mode: "advanced", outDir, suffix: "_e2e", trimStart: 1, trimEnd: 2 });
+    await page("window.__app.changeSettings(arguments[0])", {
+      mode: "advanced",
+      outDir,
+      suffix: "_e2e",
+      trimStart: 1,
+      trimEnd: 2,
+    });
     const left = await settings();
     await app.restart();
-    await until(() => page("return !!document.querySelector('.settings-column .mode-bar')"), "the converter shows again");
+    await until(
+      () => page("return !!document.querySelector('.settings-column .mode-bar')"),
+      "the converter shows again",
+    );
     assert.deepEqual(await settings(), { ...left, trimStart: 0, trimEnd: 0 });
     assert.deepEqual(await texts(".folder-name"), ["Exports"]);
     await section("All files");
-    assert.equal(await app.driver.findElement({ xpath: "//label[.='Name ending']/following::input[1]" }).getAttribute("value"), "_e2e");
+    assert.equal(
+      await app.driver
+        .findElement({ xpath: "//label[.='Name ending']/following::input[1]" })
+        .getAttribute("value"),
+      "_e2e",
+    );
   });
 });

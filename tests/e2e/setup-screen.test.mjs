@@ -17,7 +17,8 @@ let app;
 let folder;
 
 const page = (script, ...args) => app.driver.executeScript(script, ...args);
-const text = (selector) => page("return document.querySelector(arguments[0])?.textContent ?? null", selector);
+const text = (selector) =>
+  page("return document.querySelector(arguments[0])?.textContent ?? null", selector);
 const press = () => page("document.querySelector('.setup-button').click()");
 
 before(async () => {
@@ -61,10 +62,18 @@ test("a file dropped meanwhile is probed once the install succeeds and the conve
   await app.invoke("test.drop", { paths: [clip] });
   await serveEngine(service, VERSION);
   await press();
-  await until(() => page("return !!document.querySelector('.install-track')"), "the progress shows");
-  await until(() => page("return !!document.querySelector('.converter')"), "the converter shows", 60_000);
   await until(
-    () => page("return document.querySelector('[role=option] .cell-number')?.textContent === '0:03'"),
+    () => page("return !!document.querySelector('.install-track')"),
+    "the progress shows",
+  );
+  await until(
+    () => page("return !!document.querySelector('.converter')"),
+    "the converter shows",
+    60_000,
+  );
+  await until(
+    () =>
+      page("return document.querySelector('[role=option] .cell-number')?.textContent === '0:03'"),
     "the early file has its duration",
   );
   const status = await app.invoke("ffmpeg_status");

@@ -26,7 +26,10 @@ let programB;
 let publicKey;
 let restartedPid; // the app's process after it restarted itself, ended by the test at the end
 
-const sha256 = async (file) => createHash("sha256").update(await readFile(file)).digest("hex");
+const sha256 = async (file) =>
+  createHash("sha256")
+    .update(await readFile(file))
+    .digest("hex");
 const base64Of = async (file) => (await readFile(file)).toString("base64");
 
 // The same program with another version of the same length compiled in. The compiler keeps the
@@ -92,7 +95,14 @@ before(async () => {
   execFileSync("cmake", ["--install", buildDir, "--prefix", prefix], { stdio: "ignore" });
   installed = path.join(prefix, "lib/reelwise/reelwise");
 
-  execFileSync("minisign", ["-G", "-W", "-p", path.join(work, "key.pub"), "-s", path.join(work, "key.sec")]);
+  execFileSync("minisign", [
+    "-G",
+    "-W",
+    "-p",
+    path.join(work, "key.pub"),
+    "-s",
+    path.join(work, "key.sec"),
+  ]);
   publicKey = await base64Of(path.join(work, "key.pub"));
   service = await startService();
   app = await launch({

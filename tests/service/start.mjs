@@ -35,7 +35,10 @@ export async function startService() {
     },
     async requests() {
       const log = await readFile(path.join(dir, "requests.jsonl"), "utf8").catch(() => "");
-      return log.split("\n").filter(Boolean).map((line) => JSON.parse(line));
+      return log
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line));
     },
     async stop() {
       child.stdin.end();

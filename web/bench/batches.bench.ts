@@ -26,7 +26,11 @@ const dir = tempFolder();
 class TimedHost extends ProcessHost {
   readonly runs: { args: string[]; start: number; end: number }[] = [];
 
-  override async runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
+  override async runFfmpeg(
+    job: string,
+    program: "ffmpeg" | "ffprobe",
+    args: string[],
+  ): Promise<RunResult> {
     if (!job.startsWith("f")) return super.runFfmpeg(job, program, args);
     const start = performance.now();
     const result = await super.runFfmpeg(job, program, args);
@@ -43,7 +47,8 @@ async function convertAll(sources: string[], settings: ConversionSettings, paral
   await queue.startQueue(runSetup(settings, encoders, parallel));
   const ms = performance.now() - start;
   const failed = queue.store.get().items.filter((item) => item.state !== "done");
-  if (failed.length > 0) throw new Error(`${failed.length} items did not convert: ${failed[0].error}`);
+  if (failed.length > 0)
+    throw new Error(`${failed.length} items did not convert: ${failed[0].error}`);
   return { ms, items: queue.store.get().items, runs: host.runs };
 }
 
@@ -60,7 +65,9 @@ async function bareRuns(argLists: string[][], width: number, out: string): Promi
         const child = spawn("/usr/bin/ffmpeg", args, { stdio: "ignore" });
         child.once("error", reject);
         child.once("close", (code) =>
-          code === 0 ? resolve() : reject(new Error(`ffmpeg exited with ${code}: ${args.join(" ")}`)),
+          code === 0
+            ? resolve()
+            : reject(new Error(`ffmpeg exited with ${code}: ${args.join(" ")}`)),
         );
       });
     }
@@ -79,7 +86,10 @@ function overlap(runs: { start: number; end: number }[], ms: number) {
   const gaps = starts
     .map((start) => start - (ends.filter((end) => end <= start).at(-1) ?? Number.NaN))
     .filter((gap) => !Number.isNaN(gap));
-  return { engines: busy / ms, gap: gaps.reduce((sum, gap) => sum + gap, 0) / Math.max(1, gaps.length) };
+  return {
+    engines: busy / ms,
+    gap: gaps.reduce((sum, gap) => sum + gap, 0) / Math.max(1, gaps.length),
+  };
 }
 
 try {
@@ -120,7 +130,10 @@ try {
     ["ratio", `${(median(side) / median(alone)).toFixed(2)} (target <= 0.6 on two cores)`],
     [`bare engine, ${cores} at a time (median)`, `${median(bareSide).toFixed(0)} ms`],
     ["bare engine, one at a time (median)", `${median(bareAlone).toFixed(0)} ms`],
-    ["bare ratio", `${(median(bareSide) / median(bareAlone)).toFixed(2)} (what the machine allows now)`],
+    [
+      "bare ratio",
+      `${(median(bareSide) / median(bareAlone)).toFixed(2)} (what the machine allows now)`,
+    ],
     ["queue vs bare, side by side", (median(side) / median(bareSide)).toFixed(2)],
     ["queue vs bare, one at a time", (median(alone) / median(bareAlone)).toFixed(2)],
     ["engines at once, side by side (median)", median(engines).toFixed(2)],
@@ -128,8 +141,18 @@ try {
   ]);
 
   const clips = [
-    { name: "grain.mov", make: (path: string) => makeGrainyClip(path, 6), format: "webm", targets: [0.25, 0.5, 1] },
-    { name: "pattern.mov", make: (path: string) => makeClip(path, 30, "1280x720"), format: "mp4", targets: [2, 10, 16, 25] },
+    {
+      name: "grain.mov",
+      make: (path: string) => makeGrainyClip(path, 6),
+      format: "webm",
+      targets: [0.25, 0.5, 1],
+    },
+    {
+      name: "pattern.mov",
+      make: (path: string) => makeClip(path, 30, "1280x720"),
+      format: "mp4",
+      targets: [2, 10, 16, 25],
+    },
   ];
   const rows: string[][] = [];
   let worst = 0;
@@ -146,7 +169,13 @@ try {
       const { items } = await convertAll([source], settings, 1);
       const ratio = (items[0].outSize ?? 0) / (targetMb * 1_048_576);
       worst = Math.max(worst, ratio);
-      rows.push([clip.name, clip.format, `${targetMb} MB`, `${items[0].outSize}`, ratio.toFixed(3)]);
+      rows.push([
+        clip.name,
+        clip.format,
+        `${targetMb} MB`,
+        `${items[0].outSize}`,
+        ratio.toFixed(3),
+      ]);
     }
   }
   table(["source", "to", "target", "real bytes", "real ÷ target"], rows);

@@ -19,12 +19,14 @@ try {
   makeClip(join(dir, "pattern 360p.mov"), 10, "640x360");
   makeTone(join(dir, "tone.wav"), 10);
   const queue = createQueue({ host: new ProcessHost(), reporting: silentReporting });
-  await queue.addFiles(["pattern 720p.mov", "pattern 360p.mov", "tone.wav"].map((name) => join(dir, name)));
+  await queue.addFiles(
+    ["pattern 720p.mov", "pattern 360p.mov", "tone.wav"].map((name) => join(dir, name)),
+  );
   const plan = resolvePlan(DEFAULT_SETTINGS);
   const estimates = new Map(
     queue.store.get().items.map((item) => {
       const summary = summarize(item, plan, null);
-      return [item.id, "estimate" in summary ? summary.estimate?.bytes ?? 0 : 0];
+      return [item.id, "estimate" in summary ? (summary.estimate?.bytes ?? 0) : 0];
     }),
   );
   await queue.startQueue(runSetup(DEFAULT_SETTINGS, { h264: null, hevc: null }));

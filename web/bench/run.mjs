@@ -19,8 +19,16 @@ const benches = readdirSync(here)
 
 // A bundle runs from a temporary folder, so the host's check of engine runs, which the engine
 // stand-ins call, is named by its path in the test build.
-const checker = resolve(here, "../..", process.env.BUILD_DIR ?? "build/test", "tests/host/reelwise_check_engine_run");
-const env = { ...process.env, REELWISE_CHECK_ENGINE_RUN: process.env.REELWISE_CHECK_ENGINE_RUN ?? checker };
+const checker = resolve(
+  here,
+  "../..",
+  process.env.BUILD_DIR ?? "build/test",
+  "tests/host/reelwise_check_engine_run",
+);
+const env = {
+  ...process.env,
+  REELWISE_CHECK_ENGINE_RUN: process.env.REELWISE_CHECK_ENGINE_RUN ?? checker,
+};
 
 const out = mkdtempSync(join(tmpdir(), "reelwise-bench-"));
 let failed = false;

@@ -34,7 +34,19 @@ async function convert(source: string, settings: ConversionSettings) {
 }
 
 function score(source: string, output: string): number {
-  const args = ["-hide_banner", "-nostdin", "-i", source, "-i", output, "-lavfi", "[1:v][0:v]ssim", "-f", "null", "-"];
+  const args = [
+    "-hide_banner",
+    "-nostdin",
+    "-i",
+    source,
+    "-i",
+    output,
+    "-lavfi",
+    "[1:v][0:v]ssim",
+    "-f",
+    "null",
+    "-",
+  ];
   const measured = ssimOf(spawnSync("/usr/bin/ffmpeg", args, { encoding: "utf8" }).stderr);
   if (measured === null) throw new Error(`no SSIM for ${output}`);
   return measured;
@@ -42,8 +54,14 @@ function score(source: string, output: string): number {
 
 try {
   const clips = LENGTHS.flatMap((seconds) => [
-    { name: `detailed-${seconds}s.mp4`, make: (path: string) => makeClip(path, seconds, "1280x720") },
-    { name: `flat-${seconds}s.mp4`, make: (path: string) => makeFlatClip(path, seconds, "1280x720") },
+    {
+      name: `detailed-${seconds}s.mp4`,
+      make: (path: string) => makeClip(path, seconds, "1280x720"),
+    },
+    {
+      name: `flat-${seconds}s.mp4`,
+      make: (path: string) => makeFlatClip(path, seconds, "1280x720"),
+    },
   ]);
   const rows: string[][] = [];
   for (const clip of clips) {
@@ -52,13 +70,39 @@ try {
     const out = join(dir, clip.name.replace(".mp4", ""));
     mkdirSync(out);
     const balanced = await convert(source, { ...DEFAULT_SETTINGS, outDir: out });
-    const look = await convert(source, { ...DEFAULT_SETTINGS, task: "compress", compressBy: "look", outDir: out });
-    for (const [name, run] of [["balanced", balanced], ["same look", look]] as const) {
+    const look = await convert(source, {
+      ...DEFAULT_SETTINGS,
+      task: "compress",
+      compressBy: "look",
+      outDir: out,
+    });
+    for (const [name, run] of [
+      ["balanced", balanced],
+      ["same look", look],
+    ] as const) {
       const bytes = statSync(run.item.output!).size;
-      const chosen = run.item.look?.found ? `quality ${run.item.look.crf}` : run.item.look ? "kept balanced" : "";
-      rows.push([clip.name, name, chosen, `${bytes}`, score(source, run.item.output!).toFixed(4), `${run.ms.toFixed(0)} ms`]);
+      const chosen = run.item.look?.found
+        ? `quality ${run.item.look.crf}`
+        : run.item.look
+          ? "kept balanced"
+          : "";
+      rows.push([
+        clip.name,
+        name,
+        chosen,
+        `${bytes}`,
+        score(source, run.item.output!).toFixed(4),
+        `${run.ms.toFixed(0)} ms`,
+      ]);
     }
-    rows.push([clip.name, "look ÷ balanced", "", (statSync(look.item.output!).size / statSync(balanced.item.output!).size).toFixed(2), "", (look.ms / balanced.ms).toFixed(2)]);
+    rows.push([
+      clip.name,
+      "look ÷ balanced",
+      "",
+      (statSync(look.item.output!).size / statSync(balanced.item.output!).size).toFixed(2),
+      "",
+      (look.ms / balanced.ms).toFixed(2),
+    ]);
   }
   table(["source", "run", "chosen", "bytes", "SSIM", "time"], rows);
   console.log("  goal: look ÷ balanced bytes < 1 at the same or better SSIM, time ratio <= 2");

@@ -6,7 +6,15 @@ import type { ProbeRecord } from "../src/conversion/run";
 import { median, report } from "./figures";
 
 function probe(duration: number, kbps: number, width: number, height: number): ProbeRecord {
-  return { duration, size: (kbps * 125 * duration) | 0, kbps, width, height, video: null, audio: null };
+  return {
+    duration,
+    size: (kbps * 125 * duration) | 0,
+    kbps,
+    width,
+    height,
+    video: null,
+    audio: null,
+  };
 }
 
 const sources = [
@@ -28,7 +36,11 @@ const files: SummaryFile[] = Array.from({ length: 1000 }, (_, index) => {
 // Alternates between two settings records, as a user flipping the preset does.
 const settings: ConversionSettings[] = [
   DEFAULT_SETTINGS,
-  { ...DEFAULT_SETTINGS, preset: "small", formats: { video: "webm", audio: "opus", image: "webp" } },
+  {
+    ...DEFAULT_SETTINGS,
+    preset: "small",
+    formats: { video: "webm", audio: "opus", image: "webp" },
+  },
 ];
 const encoders = { h264: "h264_nvenc", hevc: null };
 

@@ -13,7 +13,8 @@ const win = createAppWindow(shell);
 window.addEventListener("keydown", win.onKey);
 shell.onFileDrag(win.onDrag);
 // A drop nobody takes would make the web view open the file.
-for (const type of ["dragover", "drop"]) window.addEventListener(type, (event) => event.preventDefault());
+for (const type of ["dragover", "drop"])
+  window.addEventListener(type, (event) => event.preventDefault());
 
 // Under WebDriver the end-to-end tests and the screenshots reach the window's actions, for example
 // to open a dialog in a chosen state.

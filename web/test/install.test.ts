@@ -1,5 +1,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { installErrorMessage, installPercent, installProgressText, mebibytes } from "../src/conversion/install";
+import {
+  installErrorMessage,
+  installPercent,
+  installProgressText,
+  mebibytes,
+} from "../src/conversion/install";
 import { installFfmpeg } from "../src/host/install";
 import type { InstallProgress } from "../src/conversion/engine-host";
 
@@ -7,13 +12,20 @@ const MIB = 1024 * 1024;
 const REACH = "Couldn't reach the download server. Check your internet connection and try again.";
 const NO_BUILD = "There is no FFmpeg build for this kind of computer yet.";
 const DAMAGED = "The download was damaged. Try again.";
-const CONTACT = "FFmpeg was downloaded but does not run on this computer. Contact us from reelwise.app.";
+const CONTACT =
+  "FFmpeg was downloaded but does not run on this computer. Contact us from reelwise.app.";
 
 describe("installErrorMessage", () => {
   it.each([
-    ["offline: HTTP status 404 Not Found for url (https://reelwise.app/ffmpeg-manifest.json)", REACH],
+    [
+      "offline: HTTP status 404 Not Found for url (https://reelwise.app/ffmpeg-manifest.json)",
+      REACH,
+    ],
     ["offline: error sending request for url (https://x/): Could not resolve host: x", REACH],
-    ["error sending request for url (https://x/a.tar.xz): transfer closed with 5 bytes remaining", REACH],
+    [
+      "error sending request for url (https://x/a.tar.xz): transfer closed with 5 bytes remaining",
+      REACH,
+    ],
     ["failed to look up address: DNS error", REACH],
     ["Failed to CONNECT to the proxy", REACH],
     ["no FFmpeg build for linux-x86_64", NO_BUILD],
@@ -22,7 +34,10 @@ describe("installErrorMessage", () => {
     ["ffmpeg was downloaded but does not run on this computer", CONTACT],
     ["the FFmpeg archive did not contain the expected files", CONTACT],
     ["No space left on device", "Couldn't install FFmpeg: No space left on device"],
-    ["HTTP status 404 Not Found for url (https://x/a.zip)", "Couldn't install FFmpeg: HTTP status 404 Not Found for url (https://x/a.zip)"],
+    [
+      "HTTP status 404 Not Found for url (https://x/a.zip)",
+      "Couldn't install FFmpeg: HTTP status 404 Not Found for url (https://x/a.zip)",
+    ],
   ])("%s", (error, message) => {
     expect(installErrorMessage(error, "reelwise.app")).toBe(message);
   });
@@ -35,20 +50,28 @@ describe("installErrorMessage", () => {
   });
 
   it("matches beginnings only at the start and the run phrases only in their letter case", () => {
-    expect(installErrorMessage("the checksum mismatch", "h")).toBe("Couldn't install FFmpeg: the checksum mismatch");
-    expect(installErrorMessage("it Does Not Run", "h")).toBe("Couldn't install FFmpeg: it Does Not Run");
+    expect(installErrorMessage("the checksum mismatch", "h")).toBe(
+      "Couldn't install FFmpeg: the checksum mismatch",
+    );
+    expect(installErrorMessage("it Does Not Run", "h")).toBe(
+      "Couldn't install FFmpeg: it Does Not Run",
+    );
     expect(installErrorMessage("Offline: no", "h")).toBe("Couldn't install FFmpeg: Offline: no");
   });
 
   it("names the service host it is given", () => {
-    expect(installErrorMessage("ffmpeg was downloaded but does not run on this computer", "example.org")).toBe(
-      "FFmpeg was downloaded but does not run on this computer. Contact us from example.org.",
-    );
+    expect(
+      installErrorMessage("ffmpeg was downloaded but does not run on this computer", "example.org"),
+    ).toBe("FFmpeg was downloaded but does not run on this computer. Contact us from example.org.");
   });
 });
 
 describe("install progress", () => {
-  const at = (received: number, total: number, step = "download"): InstallProgress => ({ received, total, step });
+  const at = (received: number, total: number, step = "download"): InstallProgress => ({
+    received,
+    total,
+    step,
+  });
 
   it("is 100 per cent while unpacking, the received share while the size is known, else 0", () => {
     expect(installPercent(at(0, 0, "extract"))).toBe(100);
@@ -114,13 +137,19 @@ describe("installFfmpeg", () => {
       { received: 10, total: 20, step: "download" },
       { received: 0, total: 0, step: "extract" },
     ]);
-    expect(host.calls).toEqual(["listen ffmpeg-install", "invoke install_ffmpeg", "unlisten ffmpeg-install"]);
+    expect(host.calls).toEqual([
+      "listen ffmpeg-install",
+      "invoke install_ffmpeg",
+      "unlisten ffmpeg-install",
+    ]);
     host.send({ received: 1, total: 1, step: "download" });
     expect(seen).toHaveLength(2);
   });
 
   it("stops listening when the install fails and passes the host's text on", async () => {
-    const host = fakeBridge(() => Promise.reject(new Error("checksum mismatch for https://x/a.zip")));
+    const host = fakeBridge(() =>
+      Promise.reject(new Error("checksum mismatch for https://x/a.zip")),
+    );
     await expect(installFfmpeg(() => {})).rejects.toThrow("checksum mismatch for https://x/a.zip");
     expect(host.calls.at(-1)).toBe("unlisten ffmpeg-install");
   });

@@ -29,7 +29,11 @@ afterEach(() => {
 describe("loadPrefs", () => {
   it.each([
     ["nothing stored", undefined, DEFAULT_PREFS],
-    ["a stored language", '{"language":"fr"}', { language: "fr", usageStats: true, errorReports: false }],
+    [
+      "a stored language",
+      '{"language":"fr"}',
+      { language: "fr", usageStats: true, errorReports: false },
+    ],
     ["a text that is not JSON", '{"language":"fr"', DEFAULT_PREFS],
     ["JSON that is not an object", '"fr"', DEFAULT_PREFS],
     ["a list", '["fr"]', DEFAULT_PREFS],
@@ -39,7 +43,11 @@ describe("loadPrefs", () => {
       '{"theme":"dark","errorReports":true,"language":"sv","usageStats":false}',
       { language: "sv", usageStats: false, errorReports: true, theme: "dark" },
     ],
-    ["values of another type, unchecked", '{"usageStats":"no"}', { ...DEFAULT_PREFS, usageStats: "no" }],
+    [
+      "values of another type, unchecked",
+      '{"usageStats":"no"}',
+      { ...DEFAULT_PREFS, usageStats: "no" },
+    ],
   ])("with %s", (_case, stored, expected) => {
     const store = new MapStore(stored === undefined ? {} : { prefs: stored });
     expect(loadPrefs(store)).toEqual(expected);
@@ -81,13 +89,18 @@ describe("changePrefs", () => {
   it("stores the defaults as compact JSON on a first change", () => {
     const store = new MapStore();
     changePrefs(store, loadPrefs(store), { usageStats: true });
-    expect(store.texts.get("prefs")).toBe('{"language":"system","usageStats":true,"errorReports":false}');
+    expect(store.texts.get("prefs")).toBe(
+      '{"language":"system","usageStats":true,"errorReports":false}',
+    );
   });
 
   it("replaces a broken stored text at the next change", () => {
     const store = new MapStore({ prefs: "not json" });
     changePrefs(store, loadPrefs(store), { language: "hi" });
-    expect(JSON.parse(store.texts.get("prefs") ?? "")).toEqual({ ...DEFAULT_PREFS, language: "hi" });
+    expect(JSON.parse(store.texts.get("prefs") ?? "")).toEqual({
+      ...DEFAULT_PREFS,
+      language: "hi",
+    });
   });
 
   it.each([

@@ -43,7 +43,10 @@ export function engineActions(
     const answer = await status;
     if (answer === null || answer.source === "missing") patch({ engine: "missing" });
     else {
-      patch({ engineSource: answer.source, engineVersion: answer.source === "app" ? answer.version : null });
+      patch({
+        engineSource: answer.source,
+        engineVersion: answer.source === "app" ? answer.version : null,
+      });
       engineReady();
     }
     knowEngine();

@@ -14,7 +14,10 @@ export interface EngineFacts {
 }
 
 /** "FFmpeg 7.1" (never translated), the found engine's line through `translate`, or "". */
-export function engineLine({ engineSource, engineVersion }: EngineFacts, translate: (text: string) => string): string {
+export function engineLine(
+  { engineSource, engineVersion }: EngineFacts,
+  translate: (text: string) => string,
+): string {
   if (engineSource === null) return "";
   if (engineSource === "app") return `FFmpeg ${engineVersion ?? "?"}`;
   return translate(mark("FFmpeg (installed on this computer)"));

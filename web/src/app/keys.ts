@@ -1,5 +1,6 @@
 // The window's keyboard shortcuts, as a pure mapping from a key press to what it does.
-export type KeyAction = "add" | "convert-or-stop" | "preferences" | "select-all" | "remove" | "deselect";
+export type KeyAction =
+  "add" | "convert-or-stop" | "preferences" | "select-all" | "remove" | "deselect";
 
 export interface KeyPress {
   key: string;
@@ -26,5 +27,7 @@ export function keyAction(press: KeyPress, { busy, selected }: KeyContext): KeyA
 
 /** Keys typed into a field belong to the field, and a dialog open over the window takes them all. */
 export function keysGoElsewhere(target: EventTarget | null, dialogOpen: boolean): boolean {
-  return dialogOpen || (target instanceof Element && target.closest("input, select, textarea") !== null);
+  return (
+    dialogOpen || (target instanceof Element && target.closest("input, select, textarea") !== null)
+  );
 }

@@ -1,6 +1,14 @@
 // The fixed choices the settings panel offers: presets, strengths, quick sizes and the option
 // lists of its selects. Texts are marked here and translated where they are drawn.
-import type { CompressBy, Mode, Preset, RateMode, SoundMode, Strength, Task } from "../conversion/settings";
+import type {
+  CompressBy,
+  Mode,
+  Preset,
+  RateMode,
+  SoundMode,
+  Strength,
+  Task,
+} from "../conversion/settings";
 import { mark } from "../i18n/translate";
 
 export interface Choice<T> {
@@ -40,7 +48,11 @@ export const COMPRESS_BY: readonly Choice<CompressBy>[] = [
 ];
 
 export const STRENGTHS: readonly Choice<Strength>[] = [
-  { value: "light", label: mark("Light"), description: mark("Barely visible changes. Saves a little.") },
+  {
+    value: "light",
+    label: mark("Light"),
+    description: mark("Barely visible changes. Saves a little."),
+  },
   {
     value: "medium",
     label: mark("Medium"),

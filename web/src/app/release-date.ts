@@ -7,11 +7,22 @@ export function releaseDate(version: string): Date | null {
   if (!parts) return null;
   const [year, monthDay, hourMinute] = parts.slice(1).map(Number);
   return new Date(
-    Date.UTC(year, Math.floor(monthDay / 100) - 1, monthDay % 100, Math.floor(hourMinute / 100), hourMinute % 100),
+    Date.UTC(
+      year,
+      Math.floor(monthDay / 100) - 1,
+      monthDay % 100,
+      Math.floor(hourMinute / 100),
+      hourMinute % 100,
+    ),
   );
 }
 
 /** The date in `language` with the day and year as numbers and the month as a word, in the computer's time zone. */
 export function releaseDateText(date: Date, language: string, timeZone?: string): string {
-  return new Intl.DateTimeFormat(language, { day: "numeric", month: "long", year: "numeric", timeZone }).format(date);
+  return new Intl.DateTimeFormat(language, {
+    day: "numeric",
+    month: "long",
+    year: "numeric",
+    timeZone,
+  }).format(date);
 }

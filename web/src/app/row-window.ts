@@ -32,7 +32,12 @@ export function rowsInView(
 }
 
 /** The scroll position that shows the whole of row `index`, moving as little as it can. */
-export function scrollToShow(offsets: readonly number[], index: number, top: number, height: number): number {
+export function scrollToShow(
+  offsets: readonly number[],
+  index: number,
+  top: number,
+  height: number,
+): number {
   const start = offsets[index];
   const bottom = offsets[index + 1];
   if (start < top) return start;

@@ -21,7 +21,13 @@ export interface ToolbarState {
   convertReason: string | null;
 }
 
-export function toolbarState({ busy, selected, done, pending, checking = false }: ListCounts): ToolbarState {
+export function toolbarState({
+  busy,
+  selected,
+  done,
+  pending,
+  checking = false,
+}: ListCounts): ToolbarState {
   return {
     add: !busy,
     remove: !busy && selected > 0,

@@ -46,7 +46,8 @@ export function imageCaption(image: ImageSettings): string {
 export function allFilesCaption(settings: ConversionSettings): string {
   const parts: string[] = [];
   if (settings.trimStart > 0 || settings.trimEnd > 0) parts.push(t("trimmed"));
-  if (settings.suffix !== "") parts.push(t('names end with "{suffix}"', { suffix: settings.suffix }));
+  if (settings.suffix !== "")
+    parts.push(t('names end with "{suffix}"', { suffix: settings.suffix }));
   if (!settings.keepMetadata) parts.push(t("no metadata"));
   if (!settings.keepDates) parts.push(t("new file dates"));
   return parts.length > 0 ? parts.join(", ") : t("whole files, same names");

@@ -30,7 +30,11 @@ export function shownItem(items: readonly QueueItem[], selection: Selection): Qu
 }
 
 /** The item after (step 1) or before (step −1) `id`, for moving through the list by keyboard. */
-export function neighbour(items: readonly QueueItem[], id: string | null, step: 1 | -1): string | null {
+export function neighbour(
+  items: readonly QueueItem[],
+  id: string | null,
+  step: 1 | -1,
+): string | null {
   if (items.length === 0) return null;
   const at = id === null ? -1 : items.findIndex((item) => item.id === id);
   if (at < 0) return items[step === 1 ? 0 : items.length - 1].id;

@@ -9,14 +9,22 @@ import { bridgeHost } from "../host/engine";
 import { ffmpegLatest, ffmpegStatus, installFfmpeg } from "../host/install";
 import { openUrl, revealFile } from "../host/opener";
 import { apiPost } from "../host/service";
-import { checkForUpdate, downloadAndInstall, restartApp, type UpdateProgress } from "../host/updater";
+import {
+  checkForUpdate,
+  downloadAndInstall,
+  restartApp,
+  type UpdateProgress,
+} from "../host/updater";
 import type { EngineHost, EngineStatus, InstallProgress } from "../conversion/engine-host";
 import type { Post } from "../service/feedback";
 
 // The application updater's three calls.
 export interface Updater {
   check(): Promise<UpdateRecord | null>;
-  downloadAndInstall(update: UpdateRecord, onProgress: (progress: UpdateProgress) => void): Promise<void>;
+  downloadAndInstall(
+    update: UpdateRecord,
+    onProgress: (progress: UpdateProgress) => void,
+  ): Promise<void>;
   restart(): Promise<void>;
 }
 

@@ -15,7 +15,12 @@ export type Status =
   | { kind: "none" };
 
 // `pct` is the item's percentage (percentOf); only a running item shows it.
-export function statusOf(item: QueueItem, summary: Summary | null, paused = false, pct = 0): Status {
+export function statusOf(
+  item: QueueItem,
+  summary: Summary | null,
+  paused = false,
+  pct = 0,
+): Status {
   switch (item.state) {
     case "running":
       return { kind: "running", pct: Math.floor(pct), paused };

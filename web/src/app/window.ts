@@ -25,12 +25,7 @@ import { createVersionUpdate, type VersionUpdate } from "./version-update";
 import type { WindowContext, WindowState } from "./window-state";
 
 export interface AppWindow
-  extends EngineActions,
-    ListActions,
-    RunActions,
-    SettingsActions,
-    DialogActions,
-    KeyActions {
+  extends EngineActions, ListActions, RunActions, SettingsActions, DialogActions, KeyActions {
   state: Store<WindowState>;
   versionUpdate: VersionUpdate;
   queue: Queue;
@@ -68,7 +63,10 @@ export function createAppWindow(shell: Shell): AppWindow {
   );
   const details = (error?: string): string => {
     const current = state.get();
-    return systemDetails({ ...current, platform, userAgent: shell.userAgent, mode: modeLabel(current.settings) }, error);
+    return systemDetails(
+      { ...current, platform, userAgent: shell.userAgent, mode: modeLabel(current.settings) },
+      error,
+    );
   };
   const reporting = createAppReporting({
     post: shell.apiPost,

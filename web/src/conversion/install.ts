@@ -32,10 +32,15 @@ export function installProgressText(progress: InstallProgress): string {
 
 // The host's install error texts, told apart by pieces that the host keeps in them. The first
 // rule that matches decides; a text that none matches is shown as it is.
-const RULES: ReadonlyArray<{ matches: (error: string) => boolean; message: (host: string) => string }> = [
+const RULES: ReadonlyArray<{
+  matches: (error: string) => boolean;
+  message: (host: string) => string;
+}> = [
   {
-    matches: (error) => error.startsWith("offline:") || /error sending request|dns|connect/i.test(error),
-    message: () => t("Couldn't reach the download server. Check your internet connection and try again."),
+    matches: (error) =>
+      error.startsWith("offline:") || /error sending request|dns|connect/i.test(error),
+    message: () =>
+      t("Couldn't reach the download server. Check your internet connection and try again."),
   },
   {
     matches: (error) => error.startsWith("no FFmpeg build"),
@@ -47,7 +52,10 @@ const RULES: ReadonlyArray<{ matches: (error: string) => boolean; message: (host
   },
   {
     matches: (error) => error.includes("does not run") || error.includes("expected files"),
-    message: (host) => t("FFmpeg was downloaded but does not run on this computer. Contact us from {host}.", { host }),
+    message: (host) =>
+      t("FFmpeg was downloaded but does not run on this computer. Contact us from {host}.", {
+        host,
+      }),
   },
 ];
 

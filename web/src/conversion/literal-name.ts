@@ -8,8 +8,28 @@ import { extensionOf, fileNameOf } from "./formats";
  * pattern. Every other reader takes the name as it is, and would refuse the pattern option.
  */
 const SEQUENCE_READER_EXTENSIONS: readonly string[] = [
-  "jpg", "jpeg", "png", "webp", "jxl", "tiff", "tif", "dng", "bmp", "jp2", "j2k", "qoi", "tga",
-  "ppm", "pgm", "pbm", "pnm", "pcx", "sgi", "exr", "dds", "dpx",
+  "jpg",
+  "jpeg",
+  "png",
+  "webp",
+  "jxl",
+  "tiff",
+  "tif",
+  "dng",
+  "bmp",
+  "jp2",
+  "j2k",
+  "qoi",
+  "tga",
+  "ppm",
+  "pgm",
+  "pbm",
+  "pnm",
+  "pcx",
+  "sgi",
+  "exr",
+  "dds",
+  "dpx",
 ];
 
 /** The input options that make the engine read the file at `path` by its literal name. */

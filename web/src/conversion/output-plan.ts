@@ -4,7 +4,14 @@
 // same run. Pure.
 import { audioKbpsFor, sentAudioKbps, videoKbpsFor } from "./bitrates";
 import type { HardwareEncoders } from "./encoders";
-import { WRITABLE, audioEncoderOf, canonicalExt, defaultVideoCodec, isAnimation, kindOf } from "./formats";
+import {
+  WRITABLE,
+  audioEncoderOf,
+  canonicalExt,
+  defaultVideoCodec,
+  isAnimation,
+  kindOf,
+} from "./formats";
 import { isLossless, losslessKbps } from "./lossless-sound";
 import { takesImageQuality } from "./quality-scales";
 import type { ResolvedSettings, SoundMode, VideoSettings } from "./settings";

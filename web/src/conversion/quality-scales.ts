@@ -64,8 +64,14 @@ const IMAGE_SCALES: Readonly<Record<string, Scale>> = {
   jpg: (q) => ["-q:v", decimal(roundHalfUp(2 + ((100 - q) * 29) / 100))],
   webp: (q) => ["-c:v", "libwebp", "-quality", decimal(q)],
   avif: (q) => [
-    "-c:v", "libaom-av1", "-still-picture", "1",
-    "-crf", decimal(roundHalfUp(5 + ((100 - q) * 50) / 100)), "-cpu-used", "6",
+    "-c:v",
+    "libaom-av1",
+    "-still-picture",
+    "1",
+    "-crf",
+    decimal(roundHalfUp(5 + ((100 - q) * 50) / 100)),
+    "-cpu-used",
+    "6",
   ],
   // The distance always carries one decimal: 1.5, 4.0.
   jxl: (q) => ["-c:v", "libjxl", "-distance", (roundHalfUp(100 - q) / 10).toFixed(1)],

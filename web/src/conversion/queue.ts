@@ -10,7 +10,14 @@ import { planOutput, type OutputPlan, type ProbedRequest } from "./output-plan";
 import { itemsFor, pendingItems, type Progress, type QueueItem } from "./queue-items";
 import { detailText, scrubError } from "./report-texts";
 import type { Reporting } from "./reporting";
-import { cancelJob, convertFile, discardOutput, keepFileDate, probeFile, reserveOutput } from "./run";
+import {
+  cancelJob,
+  convertFile,
+  discardOutput,
+  keepFileDate,
+  probeFile,
+  reserveOutput,
+} from "./run";
 import { planFormats, targetFor, type ResolvedSettings } from "./settings";
 import { createProbeLine } from "./probe-line";
 import { comparesLooks, findSameLook, withLook, type LookPlan } from "./same-look";
@@ -121,7 +128,9 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
       });
     });
 
-  const probes = createProbeLine(host, cores, (id, probe) => changeItem(id, (current) => ({ ...current, probe })));
+  const probes = createProbeLine(host, cores, (id, probe) =>
+    changeItem(id, (current) => ({ ...current, probe })),
+  );
 
   function listFiles(paths: readonly string[]): string[] {
     const added = itemsFor(paths, store.get().items, nextId);
@@ -177,7 +186,8 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     // settles when its engine is done with it; and every item started, until it is finished.
     const running = new Map<Promise<void>, boolean>();
     const started: Promise<void>[] = [];
-    const advance = () => patch({ position: { index: Math.min(total, finished + 1), total, finished } });
+    const advance = () =>
+      patch({ position: { index: Math.min(total, finished + 1), total, finished } });
     patch({ converting: true, stopping: false, paused: false, current: [] });
     advance();
     try {
@@ -191,8 +201,11 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
         const alone = item.kind === "video";
         const mayStart = () =>
           !store.get().paused &&
-          (alone ? running.size === 0 : running.size < parallel && ![...running.values()].some(Boolean));
-        while (!store.get().stopping && !mayStart()) await Promise.race([...running.keys(), nextChange()]);
+          (alone
+            ? running.size === 0
+            : running.size < parallel && ![...running.values()].some(Boolean));
+        while (!store.get().stopping && !mayStart())
+          await Promise.race([...running.keys(), nextChange()]);
         if (store.get().stopping) break;
         // The item may have been removed while it waited for its turn.
         const latest = find(id);
@@ -209,7 +222,10 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
         // starts.
         const handOn = () => {
           release();
-          store.update((state) => ({ ...state, current: state.current.filter((other) => other !== id) }));
+          store.update((state) => ({
+            ...state,
+            current: state.current.filter((other) => other !== id),
+          }));
         };
         started.push(
           convertItem(latest, target, run, parallel > 1 ? handOn : () => undefined).finally(() => {
@@ -249,10 +265,18 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
   // `release` tells the run that the engine is done with the item, so that the next one may start
   // while this one's output is looked at; that is once its encode ended, unless a missed size
   // target may encode it again.
-  async function convertItem(item: QueueItem, target: string, run: Run, release: () => void): Promise<void> {
+  async function convertItem(
+    item: QueueItem,
+    target: string,
+    run: Run,
+    release: () => void,
+  ): Promise<void> {
     const { id } = item;
     store.update((state) => ({ ...state, current: [...state.current, id] }));
-    changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({ ...rest, state: "running" }));
+    changeItem(id, ({ error: _, report: __, overTarget: ___, look: ____, ...rest }) => ({
+      ...rest,
+      state: "running",
+    }));
     try {
       const ended = await encodeFirst(item, target, run);
       if (ended.outcome !== "done" || ended.plan.goal === null) release();
@@ -266,7 +290,12 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
     }
   }
 
-  async function finishItem(item: QueueItem, target: string, run: Run, ended: Ended): Promise<void> {
+  async function finishItem(
+    item: QueueItem,
+    target: string,
+    run: Run,
+    ended: Ended,
+  ): Promise<void> {
     const { id } = item;
     const detail = detailText(item.from, target, run.mode);
     switch (ended.outcome) {
@@ -321,7 +350,11 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
 
   // The first encode plans the file from its probe; a probe still waiting or running is the one
   // the run waits for, not the probes of the rest.
-  async function encodeFirst(item: QueueItem, target: string, { plan, encoders }: Run): Promise<Ended> {
+  async function encodeFirst(
+    item: QueueItem,
+    target: string,
+    { plan, encoders }: Run,
+  ): Promise<Ended> {
     try {
       const probe =
         find(item.id)?.probe ?? (await probes.first(item.id)) ?? (await probeFile(host, item.path));
@@ -336,7 +369,11 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
   // Settles the plan's quality when it compresses by look, reserves the output, builds the
   // arguments and runs the engine. Every failure on the way (the reservation, the run call, the
   // engine's exit) ends as a failure carrying its text.
-  async function encode(item: QueueItem, request: ProbedRequest, planned: OutputPlan): Promise<Ended> {
+  async function encode(
+    item: QueueItem,
+    request: ProbedRequest,
+    planned: OutputPlan,
+  ): Promise<Ended> {
     const { id } = item;
     let output: string | null = null;
     try {
@@ -356,7 +393,9 @@ export function createQueue({ host, reporting, cores = () => 1 }: QueueDeps): Qu
         if (store.get().paused && pct < 100) host.pauseFfmpeg(id).catch(() => undefined);
         setPercent(id, pct);
       });
-      return result.outcome === "done" ? { outcome: "done", output, request, plan } : { ...result, output };
+      return result.outcome === "done"
+        ? { outcome: "done", output, request, plan }
+        : { ...result, output };
     } catch (error) {
       return { outcome: "failed", message: errorText(error), output };
     }

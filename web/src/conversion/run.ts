@@ -21,9 +21,7 @@ export interface ProbeRecord {
 }
 
 export type ConvertOutcome =
-  | { outcome: "done" }
-  | { outcome: "cancelled" }
-  | { outcome: "failed"; message: string };
+  { outcome: "done" } | { outcome: "cancelled" } | { outcome: "failed"; message: string };
 
 export const unknownProbe: ProbeRecord = Object.freeze({
   duration: 0,
@@ -76,9 +74,19 @@ export async function runEngine(
 
 // Never fails: anything the engine cannot read yields the record of zeros and nulls. A caller that
 // may have to cancel the probe gives its job id.
-export async function probeFile(host: EngineHost, path: string, job: string = nextJobId()): Promise<ProbeRecord> {
+export async function probeFile(
+  host: EngineHost,
+  path: string,
+  job: string = nextJobId(),
+): Promise<ProbeRecord> {
   try {
-    const result = await runEngine(host, "ffprobe", [...PROBE_ARGS, ...literalNameArgs(path), path], undefined, job);
+    const result = await runEngine(
+      host,
+      "ffprobe",
+      [...PROBE_ARGS, ...literalNameArgs(path), path],
+      undefined,
+      job,
+    );
     return probeRecordOf(result.stdout);
   } catch {
     return { ...unknownProbe };
@@ -191,11 +199,19 @@ export function reserveOutput(
 }
 
 // The output's date is a courtesy: a refusal shows in the console and the output stays as it is.
-export async function keepFileDate(host: EngineHost, source: string, output: string): Promise<void> {
-  await host.keepFileDate(source, output).catch((error: unknown) => console.error("keep_file_date refused:", error));
+export async function keepFileDate(
+  host: EngineHost,
+  source: string,
+  output: string,
+): Promise<void> {
+  await host
+    .keepFileDate(source, output)
+    .catch((error: unknown) => console.error("keep_file_date refused:", error));
 }
 
 // Removing a partial output is best effort and never waited for; a refusal shows in the console.
 export function discardOutput(host: EngineHost, path: string): void {
-  host.discardOutput(path).catch((error: unknown) => console.error("discard_output refused:", error));
+  host
+    .discardOutput(path)
+    .catch((error: unknown) => console.error("discard_output refused:", error));
 }

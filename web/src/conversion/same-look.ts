@@ -86,7 +86,8 @@ export async function findSameLook(search: LookSearch): Promise<LookOutcome | nu
     }
   }
   const sourceBytes = kbps * BYTES_PER_KBIT * samples.length * sampleLength(duration);
-  if (best === null || (sourceBytes > 0 && best.bytes >= sourceBytes)) return { found: false, crf: fallback };
+  if (best === null || (sourceBytes > 0 && best.bytes >= sourceBytes))
+    return { found: false, crf: fallback };
   return { found: true, crf: best.crf, score: best.score };
 }
 
@@ -115,7 +116,11 @@ interface Measured {
 
 // The samples go worst first: the one that scored lowest so far is the likeliest to fall below the
 // mark, and once one does, the quality number is out and the others need not be encoded.
-async function measure(search: LookSearch, crf: number, samples: Sample[]): Promise<Measured | null> {
+async function measure(
+  search: LookSearch,
+  crf: number,
+  samples: Sample[],
+): Promise<Measured | null> {
   samples.sort((a, b) => a.score - b.score);
   let score = 1;
   let bytes = 0;
@@ -145,7 +150,13 @@ async function encodeSample(
       settings: sampleSettings(request.settings, crf, start, length),
       source: { ...request.source, tracks: noTracks },
     });
-    const encoded = await runEngine(host, "ffmpeg", buildArgs({ input, output, plan }), undefined, job);
+    const encoded = await runEngine(
+      host,
+      "ffmpeg",
+      buildArgs({ input, output, plan }),
+      undefined,
+      job,
+    );
     if (encoded.cancelled || !(await search.proceed())) return null;
     if (encoded.code !== 0) throw new Error(lastLine(encoded.stderr_tail));
     const comparing = compareArgs(input, output, start, length);
@@ -177,13 +188,29 @@ function sampleSettings(
 }
 
 // The sample is scaled to the source's size first, in case the encode had to change it by a pixel.
-export function compareArgs(input: string, sample: string, start: number, length: number): string[] {
+export function compareArgs(
+  input: string,
+  sample: string,
+  start: number,
+  length: number,
+): string[] {
   return [
-    "-hide_banner", "-nostdin", "-nostats",
-    "-ss", decimal(start), "-t", decimal(length), "-i", input,
-    "-i", sample,
-    "-lavfi", "[1:v][0:v]scale2ref[sample][source];[sample][source]ssim",
-    "-f", "null", "-",
+    "-hide_banner",
+    "-nostdin",
+    "-nostats",
+    "-ss",
+    decimal(start),
+    "-t",
+    decimal(length),
+    "-i",
+    input,
+    "-i",
+    sample,
+    "-lavfi",
+    "[1:v][0:v]scale2ref[sample][source];[sample][source]ssim",
+    "-f",
+    "null",
+    "-",
   ];
 }
 
@@ -201,5 +228,10 @@ function writtenBytes(progress: string): number {
 }
 
 function lastLine(text: string): string {
-  return text.split("\n").filter((line) => line.trim() !== "").at(-1) ?? "the sample could not be measured";
+  return (
+    text
+      .split("\n")
+      .filter((line) => line.trim() !== "")
+      .at(-1) ?? "the sample could not be measured"
+  );
 }

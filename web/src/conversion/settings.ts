@@ -1,13 +1,6 @@
 // The user's conversion choices: the settings record and its defaults, how the simple and
 // advanced modes reduce to one set of resolved settings, and which extension each file becomes.
-import {
-  DEFAULT_TARGETS,
-  WRITABLE,
-  canonicalExt,
-  isWritable,
-  kindOf,
-  type Kind,
-} from "./formats";
+import { DEFAULT_TARGETS, WRITABLE, canonicalExt, isWritable, kindOf, type Kind } from "./formats";
 import { becomesMp3 } from "./lossless-sound";
 import { roundHalfUp } from "./numbers";
 
@@ -17,7 +10,16 @@ export const TASKS = ["convert", "compress"] as const;
 export const PRESETS = ["best", "balanced", "small"] as const;
 export const COMPRESS_BY = ["strength", "size", "look"] as const;
 export const STRENGTHS = ["light", "medium", "strong"] as const;
-export const VIDEO_CODECS = ["auto", "h264", "hevc", "vp9", "av1", "prores", "ffv1", "copy"] as const;
+export const VIDEO_CODECS = [
+  "auto",
+  "h264",
+  "hevc",
+  "vp9",
+  "av1",
+  "prores",
+  "ffv1",
+  "copy",
+] as const;
 export const RATE_MODES = ["quality", "size"] as const;
 export const SOUND_MODES = ["auto", "copy", "none"] as const;
 

@@ -30,13 +30,19 @@ const MORE_TRIES = 2;
  * the files made, the smallest stays. A try that would send the engine the same bitrates as the
  * last (they are at their floor) ends the tries.
  */
-export async function keepUnderGoal(first: Written, retry: Retry): Promise<Written & { over: boolean }> {
+export async function keepUnderGoal(
+  first: Written,
+  retry: Retry,
+): Promise<Written & { over: boolean }> {
   const { goal } = first.plan;
   if (goal === null || first.size <= goal) return { ...first, over: false };
   let best = first;
   let last = first;
   for (let tries = 0; tries < MORE_TRIES && last.size > goal && !retry.stopping(); tries += 1) {
-    const request = { ...last.request, settings: lowerTargets(last.request.settings, goal, last.size) };
+    const request = {
+      ...last.request,
+      settings: lowerTargets(last.request.settings, goal, last.size),
+    };
     const plan = planOutput(request);
     if (sameRates(plan, last.plan)) break;
     const written = await retry.encode(request, plan);
@@ -58,7 +64,10 @@ function lowerTargets(settings: ResolvedSettings, goal: number, reached: number)
   return {
     ...settings,
     video: { ...settings.video, targetMb: settings.video.targetMb * factor },
-    audio: { ...settings.audio, targetMb: settings.audio.targetMb && settings.audio.targetMb * factor },
+    audio: {
+      ...settings.audio,
+      targetMb: settings.audio.targetMb && settings.audio.targetMb * factor,
+    },
   };
 }
 

@@ -144,7 +144,9 @@ function leftOutNote(output: OutputPlan, format: string): string | null {
   if (output.form !== "video" && output.form !== "sound") return null;
   const { soundLeftOut, subtitlesLeftOut } = output.tracks;
   const notes = [
-    soundLeftOut > 0 ? t("{format} holds one sound track, so the others are left out.", { format }) : "",
+    soundLeftOut > 0
+      ? t("{format} holds one sound track, so the others are left out.", { format })
+      : "",
     subtitlesLeftOut ? t(SUBTITLE_NOTES[subtitlesLeftOut], { format }) : "",
   ].filter((note) => note !== "");
   return notes.length > 0 ? notes.join(" ") : null;

@@ -27,8 +27,23 @@ export interface TrackPlan {
 
 /** Subtitles stored as text, which any text subtitle form can carry. */
 const TEXT_SUBTITLES: readonly string[] = [
-  "subrip", "srt", "ass", "ssa", "webvtt", "mov_text", "text", "microdvd", "subviewer",
-  "subviewer1", "sami", "realtext", "jacosub", "mpl2", "pjs", "vplayer", "stl",
+  "subrip",
+  "srt",
+  "ass",
+  "ssa",
+  "webvtt",
+  "mov_text",
+  "text",
+  "microdvd",
+  "subviewer",
+  "subviewer1",
+  "sami",
+  "realtext",
+  "jacosub",
+  "mpl2",
+  "pjs",
+  "vplayer",
+  "stl",
 ];
 
 interface SubtitleRule {

@@ -22,7 +22,10 @@ function bridge(): Bridge {
 type ArgsParam<K extends CommandName> = ArgsOf<K> extends NoArgs ? [] : [args: ArgsOf<K>];
 
 /** Calls a host command or shell service; rejects with the host's error text. */
-export function invoke<K extends CommandName>(name: K, ...args: ArgsParam<K>): Promise<AnswerOf<K>> {
+export function invoke<K extends CommandName>(
+  name: K,
+  ...args: ArgsParam<K>
+): Promise<AnswerOf<K>> {
   const [named = {}] = args;
   return bridge().invoke(name, named) as Promise<AnswerOf<K>>;
 }

@@ -15,7 +15,9 @@ export function ffmpegLatest(): Promise<string> {
  * Installs the engine and resolves with the installed version. Listens to `ffmpeg-install` from
  * before the call until it ends, either way, handing every progress record to `onProgress`.
  */
-export async function installFfmpeg(onProgress: (progress: InstallProgress) => void): Promise<string> {
+export async function installFfmpeg(
+  onProgress: (progress: InstallProgress) => void,
+): Promise<string> {
   const unlisten = listen<InstallProgress>("ffmpeg-install", ({ received, total, step }) =>
     onProgress({ received, total, step }),
   );

@@ -86,7 +86,7 @@ export const KEYS = [
   "Email",
   "Fastest, no quality loss. Fails when the codec does not fit the new format.",
   "File size",
-  "Files keep their format and get smaller. Originals stay untouched: the copies end with \"(compressed)\".",
+  'Files keep their format and get smaller. Originals stay untouched: the copies end with "(compressed)".',
   "For Apple devices and editing apps like Final Cut.",
   "For Apple devices, a bit smaller than MP3.",
   "For editing apps. Very big files.",
@@ -162,7 +162,7 @@ export const KEYS = [
   "high",
   "low",
   "medium",
-  "names end with \"{suffix}\"",
+  'names end with "{suffix}"',
   "no metadata",
   // Translators: Placeholder of the name-ending field while it is empty: the converted files get no
   // ending added to their names.
@@ -218,7 +218,7 @@ export const KEYS = [
   // Preferences dialog
   "About",
   "Conversions use FFmpeg, free software under the LGPL/GPL, downloaded from its official builds. It is not part of Reelwise.",
-  "Counts installs, app launches and which formats are converted, for example \"MOV to MP4, compress\". When a conversion fails, its error message is included, with file names and folders removed. No account, no computer ID.",
+  'Counts installs, app launches and which formats are converted, for example "MOV to MP4, compress". When a conversion fails, its error message is included, with file names and folders removed. No account, no computer ID.',
   "Done",
   "Downloading {pct}%",
   "Engine",

@@ -31,16 +31,23 @@ const STALLED = /Operation too slow/;
 export const MAX_MESSAGE = 5000;
 
 /** What the dialog shows for each type, as keys for `t`. */
-export const FEEDBACK_TEXTS: Record<FeedbackType, { title: string; placeholder: string; send: string; sent: string }> = {
+export const FEEDBACK_TEXTS: Record<
+  FeedbackType,
+  { title: string; placeholder: string; send: string; sent: string }
+> = {
   suggestion: {
     title: mark("Suggest a feature"),
-    placeholder: mark("What would make Reelwise more useful for you? For example a format, an option or a shortcut."),
+    placeholder: mark(
+      "What would make Reelwise more useful for you? For example a format, an option or a shortcut.",
+    ),
     send: mark("Send suggestion"),
     sent: mark("Suggestion sent"),
   },
   bug_report: {
     title: mark("Report a bug"),
-    placeholder: mark("What did you do, what happened, and what did you expect? The file type and settings help a lot."),
+    placeholder: mark(
+      "What did you do, what happened, and what did you expect? The file type and settings help a lot.",
+    ),
     send: mark("Send report"),
     sent: mark("Report sent"),
   },
@@ -74,12 +81,20 @@ export function characterCount(text: string): number {
  * whose message is the text to show, in the current language; the texts for an unreachable
  * service name it by `serviceHost`.
  */
-export async function sendFeedback(post: Post, feedback: Feedback, serviceHost: string): Promise<void> {
+export async function sendFeedback(
+  post: Post,
+  feedback: Feedback,
+  serviceHost: string,
+): Promise<void> {
   let answer: ApiAnswer;
   try {
     answer = await post("/api/desktop/feedback", feedbackBody(feedback));
   } catch (error) {
-    throw new Error(STALLED.test(errorText(error)) ? noAnswerFailure(serviceHost) : feedbackFailure(null, serviceHost));
+    throw new Error(
+      STALLED.test(errorText(error))
+        ? noAnswerFailure(serviceHost)
+        : feedbackFailure(null, serviceHost),
+    );
   }
   if (answer.status !== 200) throw new Error(feedbackFailure(answer.status, serviceHost));
 }
@@ -88,7 +103,9 @@ export async function sendFeedback(post: Post, feedback: Feedback, serviceHost: 
 export function feedbackFailure(status: number | null, serviceHost: string): string {
   switch (status) {
     case null:
-      return t("Couldn't reach {host}. Check your internet connection and try again.", { host: serviceHost });
+      return t("Couldn't reach {host}. Check your internet connection and try again.", {
+        host: serviceHost,
+      });
     case 422:
       return t("Write at least 10 characters, and check the email address.");
     case 429:

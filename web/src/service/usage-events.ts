@@ -27,7 +27,13 @@ export function eventBody(
   detail: string | null,
   error: string | null,
 ): Record<string, unknown> {
-  return { name, os: platform, version, detail, error: error === null ? null : error.slice(0, MAX_EVENT_ERROR) };
+  return {
+    name,
+    os: platform,
+    version,
+    detail,
+    error: error === null ? null : error.slice(0, MAX_EVENT_ERROR),
+  };
 }
 
 /** Resolves true when the service accepted the event; false when off, refused or unreachable. */
@@ -40,7 +46,10 @@ export async function sendUsageEvent(
   const version = await sender.version;
   if (!sender.usageStats()) return false;
   try {
-    const answer = await sender.post("/api/desktop/event", eventBody(name, sender.platform, version, detail, error));
+    const answer = await sender.post(
+      "/api/desktop/event",
+      eventBody(name, sender.platform, version, detail, error),
+    );
     return answer.status < 300;
   } catch {
     return false;

@@ -41,7 +41,9 @@ export class FaultBoundary extends Component<{ children: ComponentChildren }, Fa
           </span>
           <h1>{t("Something went wrong")}</h1>
           <p class="muted">
-            {t("Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.")}
+            {t(
+              "Reelwise couldn't show this screen. Your files and settings are kept, and conversions under way go on.",
+            )}
           </p>
           <p class="fault-text selectable">{fault}</p>
           <button

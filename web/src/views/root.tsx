@@ -25,7 +25,13 @@ function Screens({ win }: { win: AppWindow }) {
   const state = useStore(win.state);
   useFocusKept();
   if (state.engine === "missing") {
-    return <SetupScreen key={state.language} install={win.installEngine} serviceHost={serviceHostOf(state.links)} />;
+    return (
+      <SetupScreen
+        key={state.language}
+        install={win.installEngine}
+        serviceHost={serviceHostOf(state.links)}
+      />
+    );
   }
   return (
     <>

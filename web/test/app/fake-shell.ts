@@ -19,14 +19,22 @@ export interface Fake {
 }
 
 // Every post to the service is recorded and answered 200.
-export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripter, picks: string[] = []): Fake {
+export function fakeShell(
+  status: () => Promise<EngineStatus>,
+  scripter: Scripter,
+  picks: string[] = [],
+): Fake {
   const fake: Fake = { titles: [], posts: [], folder: null, shell: undefined as unknown as Shell };
   fake.shell = {
     engineHost: new ScriptedHost(scripter),
     storage: new MemoryStore(),
     userAgent: "Mozilla/5.0 (X11; Linux x86_64)",
     coreCount: async () => 2,
-    updater: { check: async () => null, downloadAndInstall: async () => undefined, restart: async () => undefined },
+    updater: {
+      check: async () => null,
+      downloadAndInstall: async () => undefined,
+      restart: async () => undefined,
+    },
     ffmpegStatus: status,
     ffmpegLatest: async () => "7.1",
     installFfmpeg: async (onProgress) => {
@@ -34,7 +42,10 @@ export function fakeShell(status: () => Promise<EngineStatus>, scripter: Scripte
       return "7.1";
     },
     appVersion: async () => "2026.1215.930",
-    appLinks: async () => ({ service: "https://service.example", engine_project: "https://ffmpeg.org" }),
+    appLinks: async () => ({
+      service: "https://service.example",
+      engine_project: "https://ffmpeg.org",
+    }),
     apiPost: async (path, body) => {
       fake.posts.push({ path, body: body as Record<string, unknown> });
       return { status: 200, body: null };

@@ -3,7 +3,16 @@ import type { QueueItem } from "../../src/conversion/queue-items";
 import type { ProbeRecord } from "../../src/conversion/run";
 
 export function probe(fields: Partial<ProbeRecord> = {}): ProbeRecord {
-  return { duration: 0, size: 0, kbps: 0, width: 0, height: 0, video: null, audio: null, ...fields };
+  return {
+    duration: 0,
+    size: 0,
+    kbps: 0,
+    width: 0,
+    height: 0,
+    video: null,
+    audio: null,
+    ...fields,
+  };
 }
 
 export function item(id: string, fields: Partial<QueueItem> = {}): QueueItem {

@@ -12,7 +12,9 @@ describe("links", () => {
   });
 
   it("names the service by its host, and by the product's own until the shell has told it", () => {
-    expect(serviceHostOf({ service: "https://service.example", engineProject: "" })).toBe("service.example");
+    expect(serviceHostOf({ service: "https://service.example", engineProject: "" })).toBe(
+      "service.example",
+    );
     expect(serviceHostOf(NO_LINKS)).toBe("reelwise.app");
   });
 });

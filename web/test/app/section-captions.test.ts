@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { allFilesCaption, audioCaption, imageCaption, videoCaption } from "../../src/app/section-captions";
+import {
+  allFilesCaption,
+  audioCaption,
+  imageCaption,
+  videoCaption,
+} from "../../src/app/section-captions";
 import { DEFAULT_SETTINGS } from "../../src/conversion/settings";
 
 const video = DEFAULT_SETTINGS.video;
@@ -7,7 +12,10 @@ const video = DEFAULT_SETTINGS.video;
 describe("section captions", () => {
   it.each([
     [{}, "MP4, quality 23"],
-    [{ format: "same", codec: "hevc", height: 1080 }, "Same format, H.265 (HEVC), quality 23, ≤1080p"],
+    [
+      { format: "same", codec: "hevc", height: 1080 },
+      "Same format, H.265 (HEVC), quality 23, ≤1080p",
+    ],
     [{ rate: "size", targetMb: 8 }, "MP4, 8 MB"],
     [{ format: "mov", codec: "copy", height: 720 }, "MOV, copied, ≤720p"],
     [{ format: "mkv", codec: "ffv1" }, "MKV, FFV1"],
@@ -40,7 +48,10 @@ describe("section captions", () => {
   it.each([
     [{}, "whole files, same names"],
     [{ trimEnd: 30 }, "trimmed"],
-    [{ trimStart: 5, suffix: "_cut", keepMetadata: false }, 'trimmed, names end with "_cut", no metadata'],
+    [
+      { trimStart: 5, suffix: "_cut", keepMetadata: false },
+      'trimmed, names end with "_cut", no metadata',
+    ],
     [{ keepMetadata: false }, "no metadata"],
   ])("of the all-files settings %j read %j", (fields, text) => {
     expect(allFilesCaption({ ...DEFAULT_SETTINGS, ...fields })).toBe(text);

@@ -58,10 +58,19 @@ describe("toolbar", () => {
     [false, 2, 1, 2, [true, true, true, true, "Convert 2 files"]],
     [true, 2, 1, 2, [false, false, false, true, "Convert 2 files"]],
     [false, 0, 3, 0, [true, false, true, false, "Convert"]],
-  ] as const)("busy %s, %i selected, %i done, %i pending", (busy, selected, done, pending, expected) => {
-    const state = toolbarState({ busy, selected, done, pending });
-    expect([state.add, state.remove, state.clearFinished, state.convert, state.convertLabel]).toEqual(expected);
-  });
+  ] as const)(
+    "busy %s, %i selected, %i done, %i pending",
+    (busy, selected, done, pending, expected) => {
+      const state = toolbarState({ busy, selected, done, pending });
+      expect([
+        state.add,
+        state.remove,
+        state.clearFinished,
+        state.convert,
+        state.convertLabel,
+      ]).toEqual(expected);
+    },
+  );
 
   it("keeps Convert disabled, saying why, while the engine is looked for", () => {
     const state = toolbarState({ busy: false, selected: 0, done: 0, pending: 2, checking: true });
@@ -71,7 +80,9 @@ describe("toolbar", () => {
       "Convert 2 files",
       "Checking FFmpeg…",
     ]);
-    expect(toolbarState({ busy: false, selected: 0, done: 0, pending: 2 }).convertReason).toBeNull();
+    expect(
+      toolbarState({ busy: false, selected: 0, done: 0, pending: 2 }).convertReason,
+    ).toBeNull();
   });
 
   it("writes shortcuts with the platform's prefix, untranslated", () => {
@@ -92,7 +103,12 @@ describe("footer and window title", () => {
     expect(runText(null, 0)).toBe("");
   });
 
-  const run = (running: Record<string, number>, finished: number, total: number, paused = false): QueueState => ({
+  const run = (
+    running: Record<string, number>,
+    finished: number,
+    total: number,
+    paused = false,
+  ): QueueState => ({
     items: Object.keys(running).map((id) => item(id, { state: "running" })),
     progress: new Map(Object.entries(running)),
     converting: true,
@@ -149,29 +165,55 @@ describe("status cell", () => {
   };
 
   it.each([
-    ["running", item("f1", { state: "running" }), null, { kind: "running", pct: 42, paused: false }],
+    [
+      "running",
+      item("f1", { state: "running" }),
+      null,
+      { kind: "running", pct: 42, paused: false },
+    ],
     [
       "done",
-      item("f1", { state: "done", probe: probe({ size: 2000 }), outSize: 1000, output: "/m/f1 (1).mp4" }),
+      item("f1", {
+        state: "done",
+        probe: probe({ size: 2000 }),
+        outSize: 1000,
+        output: "/m/f1 (1).mp4",
+      }),
       null,
       { kind: "done", size: "1 KB", change: "\u221250%", overTarget: false },
     ],
     ["failed", item("f1", { state: "failed", error: "boom" }), null, { kind: "failed" }],
     ["stopped", item("f1", { state: "stopped" }), null, { kind: "stopped" }],
     ["refused", item("f1"), { reason: "no" }, { kind: "refused", reason: "no" }],
-    ["estimate", item("f1", { from: "mov" }), target, { kind: "target", from: "MOV", to: "MP4", estimate: "\u22483.0 MB" }],
+    [
+      "estimate",
+      item("f1", { from: "mov" }),
+      target,
+      { kind: "target", from: "MOV", to: "MP4", estimate: "\u22483.0 MB" },
+    ],
     [
       "target size",
       item("f1"),
       { ...target, estimate: { bytes: 10 * 1048576, target: true } },
       { kind: "target", from: "MP4", to: "MP4", estimate: "10 MB" },
     ],
-    ["no estimate", item("f1"), { ...target, estimate: null }, { kind: "target", from: "MP4", to: "MP4", estimate: "" }],
+    [
+      "no estimate",
+      item("f1"),
+      { ...target, estimate: null },
+      { kind: "target", from: "MP4", to: "MP4", estimate: "" },
+    ],
     [
       "a note on what is left out",
       item("f1"),
       { ...target, note: "AVI can't hold subtitles, so they are left out." },
-      { kind: "target", from: "MP4", to: "MP4", estimate: "\u22483.0 MB", note: "AVI can't hold subtitles, so they are left out." },
+      {
+        kind: "target",
+        from: "MP4",
+        to: "MP4",
+        estimate: "\u22483.0 MB",
+        note: "AVI can't hold subtitles, so they are left out.",
+      },
     ],
     ["not summarised yet", item("f1"), null, { kind: "none" }],
   ] as const)("%s", (_, queued, summary, expected) => {
@@ -201,9 +243,24 @@ describe("what a list change redraws", () => {
   const before = state();
 
   it.each([
-    ["a percentage", state(list, { progress: new Map([["f1", 40], ["f3", 12]]) })],
+    [
+      "a percentage",
+      state(list, {
+        progress: new Map([
+          ["f1", 40],
+          ["f3", 12],
+        ]),
+      }),
+    ],
     ["a percentage that ends", state(list, { progress: new Map() }), "f1"],
-    ["a probe", state(list.map((entry) => (entry.id === "f3" ? { ...entry, probe: probe({ duration: 3 }) } : entry)))],
+    [
+      "a probe",
+      state(
+        list.map((entry) =>
+          entry.id === "f3" ? { ...entry, probe: probe({ duration: 3 }) } : entry,
+        ),
+      ),
+    ],
   ])("%s reaches only its item's views", (_, after, id = "f3") => {
     const change = changeBetween(before, after);
     expect(change.shape).toBe(false);
@@ -211,7 +268,12 @@ describe("what a list change redraws", () => {
   });
 
   it.each([
-    ["a state change", state(list.map((entry) => (entry.id === "f3" ? { ...entry, state: "running" as const } : entry)))],
+    [
+      "a state change",
+      state(
+        list.map((entry) => (entry.id === "f3" ? { ...entry, state: "running" as const } : entry)),
+      ),
+    ],
     ["an added item", state([...list, item("f5")])],
     ["the run's position", state(list, { position: { index: 1, total: 2, finished: 0 } })],
     ["the skip notice", state(list, { skipped: 1 })],

@@ -11,10 +11,15 @@ import { fakeShell } from "./fake-shell";
 
 const probed: Scripter = ({ program }) =>
   program === "ffprobe"
-    ? { result: { stdout: probeJson({ duration: 10, size: 5000, video: "h264", width: 640, height: 360 }) } }
+    ? {
+        result: {
+          stdout: probeJson({ duration: 10, size: 5000, video: "h264", width: 640, height: 360 }),
+        },
+      }
     : { result: { code: 1 } };
 
-const states = (win: AppWindow) => win.queue.store.get().items.map((item) => `${item.name}:${item.state}`);
+const states = (win: AppWindow) =>
+  win.queue.store.get().items.map((item) => `${item.name}:${item.state}`);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 afterEach(() => {
@@ -23,9 +28,21 @@ afterEach(() => {
 
 describe("start-up", () => {
   it.each([
-    ["an engine the program installed", { source: "app", version: "7.1" }, "ready", "7.1", "FFmpeg 7.1"],
+    [
+      "an engine the program installed",
+      { source: "app", version: "7.1" },
+      "ready",
+      "7.1",
+      "FFmpeg 7.1",
+    ],
     ["one without a version", { source: "app", version: null }, "ready", null, "FFmpeg ?"],
-    ["an engine on the computer", { source: "system", version: null }, "ready", null, "FFmpeg (installed on this computer)"],
+    [
+      "an engine on the computer",
+      { source: "system", version: null },
+      "ready",
+      null,
+      "FFmpeg (installed on this computer)",
+    ],
     ["no engine", { source: "missing", version: null }, "missing", null, ""],
   ] as const)("with %s", async (_, status, engine, version, description) => {
     const fake = fakeShell(async () => status, probed);
@@ -34,7 +51,11 @@ describe("start-up", () => {
     await win.start();
     await settle();
     const state = win.state.get();
-    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([engine, version, description]);
+    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([
+      engine,
+      version,
+      description,
+    ]);
     expect(state.appVersion).toBe("2026.1215.930");
     expect(fake.posts.filter(({ body }) => body.name === "open")).toHaveLength(1);
   });
@@ -74,8 +95,10 @@ describe("start-up", () => {
     "files added while the engine is looked for are listed at once and probed once it is %s",
     async (_, status, duration) => {
       let answer = (_: EngineStatus) => undefined as void;
-      const fake = fakeShell(() => new Promise<EngineStatus>((resolve) => (answer = resolve)), (call) =>
-        status.source === "missing" ? { error: "could not start ffprobe" } : probed(call),
+      const fake = fakeShell(
+        () => new Promise<EngineStatus>((resolve) => (answer = resolve)),
+        (call) =>
+          status.source === "missing" ? { error: "could not start ffprobe" } : probed(call),
       );
       const win = createAppWindow(fake.shell);
       const starting = win.start();
@@ -104,7 +127,8 @@ describe("start-up", () => {
 describe("without an engine", () => {
   it("files added before the install are probed again once it succeeds", async () => {
     let installed = false;
-    const scripter: Scripter = (call) => (installed ? probed(call) : { error: "could not start ffprobe" });
+    const scripter: Scripter = (call) =>
+      installed ? probed(call) : { error: "could not start ffprobe" };
     const fake = fakeShell(async () => ({ source: "missing", version: null }), scripter);
     const win = createAppWindow(fake.shell);
     await win.start();
@@ -116,7 +140,11 @@ describe("without an engine", () => {
     await win.installEngine(({ received }) => progress.push(received));
     await settle();
     const state = win.state.get();
-    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual(["ready", "7.1", "FFmpeg 7.1"]);
+    expect([state.engine, state.engineVersion, engineLine(state, t)]).toEqual([
+      "ready",
+      "7.1",
+      "FFmpeg 7.1",
+    ]);
     expect(progress).toEqual([5]);
     expect(win.queue.store.get().items[0].probe?.duration).toBe(10);
   });
@@ -147,7 +175,11 @@ describe("the list", () => {
 
     win.onDrag({ type: "enter", paths: ["/media/b.wav"], position: { x: 1, y: 1 } });
     expect(win.state.get().dragging).toBe(true);
-    win.onDrag({ type: "drop", paths: ["/media/b.wav", "/media/folder"], position: { x: 1, y: 1 } });
+    win.onDrag({
+      type: "drop",
+      paths: ["/media/b.wav", "/media/folder"],
+      position: { x: 1, y: 1 },
+    });
     expect(win.state.get().dragging).toBe(false);
     await settle();
     expect(states(win)).toEqual(["a.mov:ready", "b.wav:ready"]);
@@ -170,7 +202,11 @@ describe("the list", () => {
     win.press("f1", false);
     const field = document.body.appendChild(document.createElement("input"));
     const backspace = (target: EventTarget) => {
-      const event = new KeyboardEvent("keydown", { key: "Backspace", bubbles: true, cancelable: true });
+      const event = new KeyboardEvent("keydown", {
+        key: "Backspace",
+        bubbles: true,
+        cancelable: true,
+      });
       Object.defineProperty(event, "target", { value: target });
       win.onKey(event);
       return event;
@@ -198,13 +234,19 @@ describe("the list", () => {
     let finish = () => undefined as void;
     const until = new Promise<void>((resolve) => (finish = resolve));
     const lines = ["out_time_us=1000000", "out_time_us=1200000", "out_time_us=2500000"];
-    const scripter: Scripter = (call) => (call.program === "ffprobe" ? probed(call) : { lines, until });
+    const scripter: Scripter = (call) =>
+      call.program === "ffprobe" ? probed(call) : { lines, until };
     const { win, fake } = await ready(scripter);
     await win.addPaths(["/media/a.mov"]);
     win.convert();
     await settle();
     await settle();
-    expect(fake.titles).toEqual(["Reelwise (0%)", "Reelwise (10%)", "Reelwise (12%)", "Reelwise (25%)"]);
+    expect(fake.titles).toEqual([
+      "Reelwise (0%)",
+      "Reelwise (10%)",
+      "Reelwise (12%)",
+      "Reelwise (25%)",
+    ]);
     finish();
     await settle();
     await settle();
@@ -236,12 +278,19 @@ describe("the settings", () => {
   it("are stored at each change and kept in memory when the store refuses them", async () => {
     const { win, fake } = await ready();
     win.changeSettings({ mode: "advanced", suffix: "_v2" });
-    expect(JSON.parse(fake.shell.storage.getItem("settings")!)).toMatchObject({ mode: "advanced", suffix: "_v2" });
+    expect(JSON.parse(fake.shell.storage.getItem("settings")!)).toMatchObject({
+      mode: "advanced",
+      suffix: "_v2",
+    });
     fake.shell.storage.setItem = () => {
       throw new DOMException("quota", "QuotaExceededError");
     };
     win.changeSettings({ keepMetadata: false });
-    expect(win.state.get().settings).toMatchObject({ mode: "advanced", suffix: "_v2", keepMetadata: false });
+    expect(win.state.get().settings).toMatchObject({
+      mode: "advanced",
+      suffix: "_v2",
+      keepMetadata: false,
+    });
     expect(win.state.get().plan.keepMetadata).toBe(false);
   });
 
@@ -262,7 +311,12 @@ describe("talking to the service", () => {
   const failing: Scripter = (call) =>
     call.program === "ffprobe"
       ? probed(call)
-      : { result: { code: 1, stderr_tail: `${call.args[call.args.indexOf("-i") + 1]}: Invalid data found` } };
+      : {
+          result: {
+            code: 1,
+            stderr_tail: `${call.args[call.args.indexOf("-i") + 1]}: Invalid data found`,
+          },
+        };
   const until = async (check: () => boolean) => {
     for (let round = 0; round < 50 && !check(); round++) await settle();
   };
@@ -284,7 +338,9 @@ describe("talking to the service", () => {
       ["mov>mp4 convert", "MOV to MP4: <file>: Invalid data found"],
     ]);
     expect(reports).toHaveLength(1);
-    expect(reports[0].body.message).toBe("Automatic error report: MOV to MP4: <file>: Invalid data found");
+    expect(reports[0].body.message).toBe(
+      "Automatic error report: MOV to MP4: <file>: Invalid data found",
+    );
     expect(reports[0].body.system).toBe(
       "Reelwise 2026.1215.930\nSystem: linux, X11; Linux x86_64\nFFmpeg 7.1\nHardware encoders: none\nMode: convert, language: en",
     );
@@ -294,8 +350,9 @@ describe("talking to the service", () => {
   it("turning usage statistics off stops the events of a run already going", async () => {
     let finish = () => undefined as void;
     const slow = new Promise<void>((resolve) => (finish = resolve));
-    const fake = fakeShell(async () => ({ source: "system", version: null }), (call) =>
-      call.program === "ffprobe" ? probed(call) : { until: slow },
+    const fake = fakeShell(
+      async () => ({ source: "system", version: null }),
+      (call) => (call.program === "ffprobe" ? probed(call) : { until: slow }),
     );
     const win = createAppWindow(fake.shell);
     await win.start();
@@ -306,7 +363,9 @@ describe("talking to the service", () => {
     await until(() => !win.queue.store.get().converting);
     await settle();
     expect(fake.posts.map(({ body }) => body.name)).not.toContain("conversion_complete");
-    expect(fake.shell.storage.getItem("prefs")).toBe('{"language":"system","usageStats":false,"errorReports":false}');
+    expect(fake.shell.storage.getItem("prefs")).toBe(
+      '{"language":"system","usageStats":false,"errorReports":false}',
+    );
   });
 
   it("opens the dialogs, and fills the texts that name the service with its host", async () => {
@@ -314,15 +373,35 @@ describe("talking to the service", () => {
     const win = createAppWindow(fake.shell);
     await win.start();
     await settle();
-    expect(win.state.get().links).toEqual({ service: "https://service.example", engineProject: "https://ffmpeg.org" });
+    expect(win.state.get().links).toEqual({
+      service: "https://service.example",
+      engineProject: "https://ffmpeg.org",
+    });
     expect(serviceHostOf(win.state.get().links)).toBe("service.example");
-    fake.shell.apiPost = () => Promise.reject(new Error("error sending request for url (https://service.example/): connect"));
-    await expect(win.sendFeedback({ type: "suggestion", message: "More formats, please", email: "", version: "", system: "" }))
-      .rejects.toThrow("Couldn't reach service.example. Check your internet connection and try again.");
+    fake.shell.apiPost = () =>
+      Promise.reject(
+        new Error("error sending request for url (https://service.example/): connect"),
+      );
+    await expect(
+      win.sendFeedback({
+        type: "suggestion",
+        message: "More formats, please",
+        email: "",
+        version: "",
+        system: "",
+      }),
+    ).rejects.toThrow(
+      "Couldn't reach service.example. Check your internet connection and try again.",
+    );
 
     win.openFeedback("bug_report", "MOV to MP4: <file>: broken");
-    expect(win.state.get().feedback).toEqual({ type: "bug_report", error: "MOV to MP4: <file>: broken" });
-    expect(win.systemDetails("MOV to MP4: <file>: broken").split("\n").at(-1)).toBe("Error: MOV to MP4: <file>: broken");
+    expect(win.state.get().feedback).toEqual({
+      type: "bug_report",
+      error: "MOV to MP4: <file>: broken",
+    });
+    expect(win.systemDetails("MOV to MP4: <file>: broken").split("\n").at(-1)).toBe(
+      "Error: MOV to MP4: <file>: broken",
+    );
     win.closeFeedback();
     win.openPreferences();
     expect([win.state.get().feedback, win.state.get().preferencesOpen]).toEqual([null, true]);

@@ -225,15 +225,27 @@ describe("video", () => {
     ["wmv", "auto", `-c:v wmv2 -q:v 4 -vf ${EVEN} -c:a wmav2 -b:a 192k -ac 2`],
     ["ogv", "auto", `-c:v libtheora -q:v 7 -vf ${EVEN} -c:a libvorbis -b:a 192k -ac 2 -ar 48000`],
     ["mxf", "auto", `-c:v mpeg2video -q:v 4 -vf ${EVEN} -c:a pcm_s16le -ar 48000`],
-    ["mkv", "auto", `-c:v libx264 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
-    ["mkv", "hevc", `-c:v libx265 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
+    [
+      "mkv",
+      "auto",
+      `-c:v libx264 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`,
+    ],
+    [
+      "mkv",
+      "hevc",
+      `-c:v libx265 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`,
+    ],
     [
       "mov",
       "hevc",
       `-c:v libx265 -preset medium -crf 23 -vf ${EVEN} -pix_fmt yuv420p -tag:v hvc1 -c:a aac -b:a 192k ` +
         "-movflags +faststart",
     ],
-    ["mkv", "av1", `-c:v libsvtav1 -crf 31 -preset 8 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`],
+    [
+      "mkv",
+      "av1",
+      `-c:v libsvtav1 -crf 31 -preset 8 -vf ${EVEN} -pix_fmt yuv420p -c:a aac -b:a 192k`,
+    ],
     [
       "mov",
       "prores",
@@ -258,7 +270,9 @@ describe("video", () => {
     const request = { to: "mkv", duration: 60 };
     const prores = args({ ...request, video: { codec: "prores", rate: "size", crf: 19 } });
     expect(middle(prores)).toEqual(
-      words(`-c:v prores_ks -profile:v 3 -vendor apl0 -vf ${EVEN} -pix_fmt yuv422p10le -c:a aac -b:a 192k`),
+      words(
+        `-c:v prores_ks -profile:v 3 -vendor apl0 -vf ${EVEN} -pix_fmt yuv422p10le -c:a aac -b:a 192k`,
+      ),
     );
     const ffv1 = args({ ...request, video: { codec: "ffv1", rate: "size" } });
     expect(middle(ffv1)).toEqual(words("-c:v ffv1 -level 3 -c:a aac -b:a 192k"));
@@ -393,11 +407,7 @@ describe("still images and animations", () => {
     ["tif", 0, "-compression_algo deflate"],
     ["png", 0, ""],
     ["qoi", 1920, `-vf ${FIT_1920}`],
-    [
-      "ico",
-      1920,
-      "-vf scale='min(iw,256)':'min(ih,256)':force_original_aspect_ratio=decrease",
-    ],
+    ["ico", 1920, "-vf scale='min(iw,256)':'min(ih,256)':force_original_aspect_ratio=decrease"],
     ["ico", 0, "-vf scale='min(iw,256)':'min(ih,256)':force_original_aspect_ratio=decrease"],
   ])("%s with max side %d gets %s", (to, maxSide, expected) => {
     const list = middle(args({ from: "png", to, image: { maxSide } }));
@@ -459,7 +469,9 @@ describe("names the engine would read as a numbered series", () => {
   ])("%s is read with %j before the input", (input, from, expected) => {
     const list = args({ input, from, to: "jpg", top: { trimStart: 2 } });
     const at = list.indexOf("-i");
-    expect(list.slice(START.length, at)).toEqual(from === "mp4" ? ["-ss", "2", ...expected] : expected);
+    expect(list.slice(START.length, at)).toEqual(
+      from === "mp4" ? ["-ss", "2", ...expected] : expected,
+    );
     expect(list[at + 1]).toBe(input);
   });
 });

@@ -44,11 +44,14 @@ describe("runDetection", () => {
     ],
     ["linux", ["h264_qsv", "h264_vaapi"], { h264: null, hevc: null }, ["h264_nvenc", "hevc_nvenc"]],
     ["haiku", ["h264_nvenc"], { h264: null, hevc: null }, []],
-  ])("on %s with %j working finds %j after testing %j", async (platform, working, found, tested) => {
-    const host = hostWith(...working);
-    expect(await runDetection(host, platform)).toEqual(found);
-    expect(testedEncoders(host)).toEqual(tested);
-  });
+  ])(
+    "on %s with %j working finds %j after testing %j",
+    async (platform, working, found, tested) => {
+      const host = hostWith(...working);
+      expect(await runDetection(host, platform)).toEqual(found);
+      expect(testedEncoders(host)).toEqual(tested);
+    },
+  );
 
   it("tests one encoder at a time, each under its own job- id", async () => {
     let running = 0;

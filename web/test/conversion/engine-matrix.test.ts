@@ -22,7 +22,16 @@ const PARALLEL_RUNS = 2;
 // Generous: a case may wait for the runs ahead of it on a busy machine.
 const CASE_TIMEOUT_MS = 120_000;
 
-type Source = "video" | "audio" | "image" | "gif" | "surround" | "voice" | "patterned" | "neighbour" | RealSource;
+type Source =
+  | "video"
+  | "audio"
+  | "image"
+  | "gif"
+  | "surround"
+  | "voice"
+  | "patterned"
+  | "neighbour"
+  | RealSource;
 
 // Sources shaped like files from cameras, phones and screen recorders rather than like generated
 // ones: odd sides, a late start, the sound as the first stream, a changing frame rate, and a
@@ -88,8 +97,16 @@ const INPUTS: Record<Source, { file: string; ext: string; make: string[]; keep?:
 // A camera's 720×405 MPEG-2 clip; an RGB screen recording of 321×241; a transport stream that
 // starts at 10 s; an MP4 whose first stream is the sound; a clip at 30 fps for its first second
 // and 6 fps after; an MP4 with its index in front, cut to 60 % of its bytes (`keep`).
-function realInputs(): Record<RealSource, { file: string; ext: string; make: string[]; keep?: number }> {
-  const picture = (size: string, seconds = 1) => ["-f", "lavfi", "-i", `testsrc=duration=${seconds}:size=${size}:rate=25`];
+function realInputs(): Record<
+  RealSource,
+  { file: string; ext: string; make: string[]; keep?: number }
+> {
+  const picture = (size: string, seconds = 1) => [
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc=duration=${seconds}:size=${size}:rate=25`,
+  ];
   const tone = (seconds = 1) => ["-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`];
   const h264 = ["-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"];
   return {
@@ -98,8 +115,16 @@ function realInputs(): Record<RealSource, { file: string; ext: string; make: str
       ext: "mpg",
       make: [...picture("720x405"), ...tone(), "-c:v", "mpeg2video", "-c:a", "mp2", "-shortest"],
     },
-    odd: { file: "odd.mkv", ext: "mkv", make: [...picture("321x241"), ...tone(), "-c:v", "ffv1", "-c:a", "flac", "-shortest"] },
-    late: { file: "late.ts", ext: "ts", make: [...picture("320x240"), ...tone(), ...h264, "-output_ts_offset", "10"] },
+    odd: {
+      file: "odd.mkv",
+      ext: "mkv",
+      make: [...picture("321x241"), ...tone(), "-c:v", "ffv1", "-c:a", "flac", "-shortest"],
+    },
+    late: {
+      file: "late.ts",
+      ext: "ts",
+      make: [...picture("320x240"), ...tone(), ...h264, "-output_ts_offset", "10"],
+    },
     soundFirst: {
       file: "sound-first.mp4",
       ext: "mp4",
@@ -109,7 +134,12 @@ function realInputs(): Record<RealSource, { file: string; ext: string; make: str
       file: "varying.mkv",
       ext: "mkv",
       make: [
-        ...["-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=30,select='lt(t\\,1)+not(mod(n\\,5))'"],
+        ...[
+          "-f",
+          "lavfi",
+          "-i",
+          "testsrc=duration=2:size=320x240:rate=30,select='lt(t\\,1)+not(mod(n\\,5))'",
+        ],
         ...tone(2),
         ...[...h264, "-fps_mode", "vfr"],
       ],
@@ -430,7 +460,14 @@ function realCases(): Case[] {
         source,
         to,
         plan: converting,
-        expected: { kind: to === "mp3" ? ("audio" as const) : to === "png" ? ("image" as const) : ("video" as const) },
+        expected: {
+          kind:
+            to === "mp3"
+              ? ("audio" as const)
+              : to === "png"
+                ? ("image" as const)
+                : ("video" as const),
+        },
       })),
       {
         name: `${source}, trimmed`,
@@ -519,7 +556,8 @@ beforeAll(async () => {
         const quiet = ["-hide_banner", "-v", "error", "-y"];
         const made = await run(FFMPEG, [...quiet, ...make, join(folder, file)]);
         if (made.code !== 0) throw new Error(`could not make ${file}: ${made.stderr}`);
-        if (keep !== undefined) truncateSync(join(folder, file), Math.floor(statSync(join(folder, file)).size * keep));
+        if (keep !== undefined)
+          truncateSync(join(folder, file), Math.floor(statSync(join(folder, file)).size * keep));
       }),
     ),
   );
@@ -556,7 +594,10 @@ async function convert(source: Source, to: string, plan: ResolvedSettings, count
     sourceKbps: probed?.kbps ?? 0,
   });
   // The host lets the page's run read the input the user chose and write the output it handed out.
-  const refusal = hostRefusal("ffmpeg", args, { readable: [join(folder, input.file)], writable: [output] });
+  const refusal = hostRefusal("ffmpeg", args, {
+    readable: [join(folder, input.file)],
+    writable: [output],
+  });
   return limit(async () => {
     const outcome = await run(FFMPEG, args);
     const written = outcome.code === 0 ? await probe(output, countFrames) : null;
@@ -569,38 +610,55 @@ function lastLine(text: string): string {
 }
 
 describe.concurrent("the real engine accepts every argument list", () => {
-  it.each(CASES)("$name", async ({ source, to, plan, expected }) => {
-    const { outcome, written, args, refusal } = await convert(source, to, plan, expected.kind === "image");
-    expect(refusal, `the host refuses  ffmpeg ${args.join(" ")}`).toBeNull();
-    expect(outcome.code, `${lastLine(outcome.stderr)}\n  ffmpeg ${args.join(" ")}`).toBe(0);
+  it.each(CASES)(
+    "$name",
+    async ({ source, to, plan, expected }) => {
+      const { outcome, written, args, refusal } = await convert(
+        source,
+        to,
+        plan,
+        expected.kind === "image",
+      );
+      expect(refusal, `the host refuses  ffmpeg ${args.join(" ")}`).toBeNull();
+      expect(outcome.code, `${lastLine(outcome.stderr)}\n  ffmpeg ${args.join(" ")}`).toBe(0);
 
-    const streams = written?.streams ?? [];
-    const pictures = streams.filter((stream) => stream.codec_type === "video");
-    const sounds = streams.filter((stream) => stream.codec_type === "audio");
-    if (expected.kind === "video") expect(pictures).toHaveLength(1);
-    if (expected.kind === "audio") {
-      expect(pictures).toEqual([]);
-      expect(sounds.length).toBeGreaterThan(0);
-    }
-    if (expected.kind === "image") {
-      expect(sounds).toEqual([]);
-      expect(pictures.map((stream) => stream.nb_read_frames)).toEqual(["1"]);
-    }
-    if (expected.video) expect(pictures[0]?.codec_name).toBe(expected.video);
-    if (expected.audio !== undefined) expect(sounds[0]?.codec_name ?? null).toBe(expected.audio);
-    if (expected.height) expect(pictures[0]?.height).toBe(expected.height);
-  }, CASE_TIMEOUT_MS);
+      const streams = written?.streams ?? [];
+      const pictures = streams.filter((stream) => stream.codec_type === "video");
+      const sounds = streams.filter((stream) => stream.codec_type === "audio");
+      if (expected.kind === "video") expect(pictures).toHaveLength(1);
+      if (expected.kind === "audio") {
+        expect(pictures).toEqual([]);
+        expect(sounds.length).toBeGreaterThan(0);
+      }
+      if (expected.kind === "image") {
+        expect(sounds).toEqual([]);
+        expect(pictures.map((stream) => stream.nb_read_frames)).toEqual(["1"]);
+      }
+      if (expected.video) expect(pictures[0]?.codec_name).toBe(expected.video);
+      if (expected.audio !== undefined) expect(sounds[0]?.codec_name ?? null).toBe(expected.audio);
+      if (expected.height) expect(pictures[0]?.height).toBe(expected.height);
+    },
+    CASE_TIMEOUT_MS,
+  );
 
-  it("makes Theora files smaller as the quality number rises", async () => {
-    const sizes = await Promise.all(
-      [19, 23, 32].map(async (crf) => {
-        const { outcome, output, refusal } = await convert("video", "ogv", advanced({ format: "ogv", crf }));
-        expect(refusal).toBeNull();
-        expect(outcome.code).toBe(0);
-        return statSync(output).size;
-      }),
-    );
-    // Each step must give a strictly smaller file: equal sizes would mean the number is ignored.
-    for (const [step, size] of sizes.slice(1).entries()) expect(size).toBeLessThan(sizes[step]!);
-  }, CASE_TIMEOUT_MS);
+  it(
+    "makes Theora files smaller as the quality number rises",
+    async () => {
+      const sizes = await Promise.all(
+        [19, 23, 32].map(async (crf) => {
+          const { outcome, output, refusal } = await convert(
+            "video",
+            "ogv",
+            advanced({ format: "ogv", crf }),
+          );
+          expect(refusal).toBeNull();
+          expect(outcome.code).toBe(0);
+          return statSync(output).size;
+        }),
+      );
+      // Each step must give a strictly smaller file: equal sizes would mean the number is ignored.
+      for (const [step, size] of sizes.slice(1).entries()) expect(size).toBeLessThan(sizes[step]!);
+    },
+    CASE_TIMEOUT_MS,
+  );
 });

@@ -8,7 +8,9 @@ import { fileURLToPath } from "node:url";
 
 const checker =
   process.env.REELWISE_CHECK_ENGINE_RUN ??
-  fileURLToPath(new URL("../../../build/test/tests/host/reelwise_check_engine_run", import.meta.url));
+  fileURLToPath(
+    new URL("../../../build/test/tests/host/reelwise_check_engine_run", import.meta.url),
+  );
 
 export interface RunPaths {
   /** Files the run may read: the ones the user chose and the outputs handed out. */
@@ -27,7 +29,8 @@ function request(program: "ffmpeg" | "ffprobe", args: readonly string[], paths: 
   return `${JSON.stringify({ program, args, ...paths })}\n`;
 }
 
-const refusalOf = (verdict: Verdict): string | null => (verdict.ok ? null : (verdict.error ?? "refused"));
+const refusalOf = (verdict: Verdict): string | null =>
+  verdict.ok ? null : (verdict.error ?? "refused");
 
 /** Null when the host lets the run start; otherwise the host's error text. */
 export function hostRefusal(
@@ -40,7 +43,11 @@ export function hostRefusal(
   return refusalOf(JSON.parse(answer.stdout) as Verdict);
 }
 
-export type HostCheck = (program: "ffmpeg" | "ffprobe", args: readonly string[], paths: RunPaths) => Promise<string | null>;
+export type HostCheck = (
+  program: "ffmpeg" | "ffprobe",
+  args: readonly string[],
+  paths: RunPaths,
+) => Promise<string | null>;
 
 /**
  * The same check by one checker that stays running and answers each request in turn. Waiting for
@@ -84,4 +91,5 @@ export function createHostCheck(): HostCheck {
 type Handle = { ref(): void; unref(): void };
 const streams = (process: ChildProcessWithoutNullStreams) =>
   [process.stdin, process.stdout, process.stderr] as unknown as Handle[];
-const idle = (process: ChildProcessWithoutNullStreams) => streams(process).forEach((stream) => stream.unref());
+const idle = (process: ChildProcessWithoutNullStreams) =>
+  streams(process).forEach((stream) => stream.unref());

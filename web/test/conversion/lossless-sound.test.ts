@@ -14,11 +14,14 @@ describe("lossless containers", () => {
     ["mp3", false, 0, false],
     ["m4a", false, 0, false],
     ["mkv", false, 0, false],
-  ])("%s: written lossless %s, counted at %i kbit/s, becomes MP3 %s", (ext, lossless, kbps, mp3) => {
-    expect(isLossless(ext)).toBe(lossless);
-    expect(losslessKbps(ext)).toBe(kbps);
-    expect(becomesMp3(ext)).toBe(mp3);
-  });
+  ])(
+    "%s: written lossless %s, counted at %i kbit/s, becomes MP3 %s",
+    (ext, lossless, kbps, mp3) => {
+      expect(isLossless(ext)).toBe(lossless);
+      expect(losslessKbps(ext)).toBe(kbps);
+      expect(becomesMp3(ext)).toBe(mp3);
+    },
+  );
 
   it("turns every lossless sound format the program writes into MP3 when compressing", () => {
     for (const ext of WRITABLE.audio.filter(isLossless)) expect(becomesMp3(ext), ext).toBe(true);

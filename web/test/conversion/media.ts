@@ -15,9 +15,23 @@ export function tempFolder(): string {
 // A test pattern with a tone, quick to make and quick to encode.
 export function makeClip(path: string, seconds: number, size = "320x240"): void {
   ffmpeg([
-    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=${size}:rate=25`,
-    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
-    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=duration=${seconds}:size=${size}:rate=25`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:duration=${seconds}`,
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-pix_fmt",
+    "yuv420p",
+    "-c:a",
+    "aac",
+    "-shortest",
     path,
   ]);
 }
@@ -25,9 +39,23 @@ export function makeClip(path: string, seconds: number, size = "320x240"): void 
 // A clip with grain that VP9 at a set bitrate overshoots by about a quarter.
 export function makeGrainyClip(path: string, seconds: number): void {
   ffmpeg([
-    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=320x240:rate=25,noise=alls=12:allf=t`,
-    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
-    "-c:v", "libx264", "-preset", "ultrafast", "-crf", "14", "-c:a", "aac", "-shortest",
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=duration=${seconds}:size=320x240:rate=25,noise=alls=12:allf=t`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:duration=${seconds}`,
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-crf",
+    "14",
+    "-c:a",
+    "aac",
+    "-shortest",
     path,
   ]);
 }
@@ -47,9 +75,23 @@ export function makeSongWithCover(path: string, seconds: number, coverSize: stri
   const cover = `${path}.cover.jpg`;
   makePicture(cover, coverSize);
   ffmpeg([
-    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`, "-i", cover,
-    "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v", "attached_pic",
-    "-id3v2_version", "3", path,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:duration=${seconds}`,
+    "-i",
+    cover,
+    "-map",
+    "0",
+    "-map",
+    "1",
+    "-c:v",
+    "copy",
+    "-disposition:v",
+    "attached_pic",
+    "-id3v2_version",
+    "3",
+    path,
   ]);
   rmSync(cover);
 }
@@ -58,17 +100,53 @@ export function makeSongWithCover(path: string, seconds: number, coverSize: stri
 // film or an edited phone video carries them.
 export function makeFilmWithTracks(path: string, seconds: number): void {
   const subtitles = `${path}.srt`;
-  writeFileSync(subtitles, "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,000 --> 00:00:02,000\nWorld\n");
+  writeFileSync(
+    subtitles,
+    "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,000 --> 00:00:02,000\nWorld\n",
+  );
   ffmpeg([
-    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=320x240:rate=25`,
-    "-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`,
-    "-f", "lavfi", "-i", `sine=frequency=880:duration=${seconds}`,
-    "-i", subtitles,
-    "-map", "0", "-map", "1", "-map", "2", "-map", "3",
-    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt",
-    "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fra",
-    "-metadata:s:s:0", "language=deu", "-metadata", "creation_time=2020-01-02T03:04:05Z",
-    "-shortest", path,
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=duration=${seconds}:size=320x240:rate=25`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=440:duration=${seconds}`,
+    "-f",
+    "lavfi",
+    "-i",
+    `sine=frequency=880:duration=${seconds}`,
+    "-i",
+    subtitles,
+    "-map",
+    "0",
+    "-map",
+    "1",
+    "-map",
+    "2",
+    "-map",
+    "3",
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-pix_fmt",
+    "yuv420p",
+    "-c:a",
+    "aac",
+    "-c:s",
+    "srt",
+    "-metadata:s:a:0",
+    "language=eng",
+    "-metadata:s:a:1",
+    "language=fra",
+    "-metadata:s:s:0",
+    "language=deu",
+    "-metadata",
+    "creation_time=2020-01-02T03:04:05Z",
+    "-shortest",
+    path,
   ]);
   rmSync(subtitles);
 }
@@ -76,15 +154,37 @@ export function makeFilmWithTracks(path: string, seconds: number): void {
 // A flat picture: one colour with a slowly moving soft gradient, which any quality number keeps.
 export function makeFlatClip(path: string, seconds: number, size = "320x240"): void {
   ffmpeg([
-    "-f", "lavfi", "-i", `gradients=duration=${seconds}:size=${size}:rate=25:speed=0.002`,
-    "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10", "-pix_fmt", "yuv420p", path,
+    "-f",
+    "lavfi",
+    "-i",
+    `gradients=duration=${seconds}:size=${size}:rate=25:speed=0.002`,
+    "-c:v",
+    "libx264",
+    "-preset",
+    "ultrafast",
+    "-crf",
+    "10",
+    "-pix_fmt",
+    "yuv420p",
+    path,
   ]);
 }
 
 // The test pattern made tiny by a very low quality: nothing keeps its look and comes out smaller.
 export function makeStarvedClip(path: string, seconds: number): void {
   ffmpeg([
-    "-f", "lavfi", "-i", `testsrc2=duration=${seconds}:size=320x240:rate=25`,
-    "-c:v", "libx264", "-preset", "veryslow", "-crf", "44", "-pix_fmt", "yuv420p", path,
+    "-f",
+    "lavfi",
+    "-i",
+    `testsrc2=duration=${seconds}:size=320x240:rate=25`,
+    "-c:v",
+    "libx264",
+    "-preset",
+    "veryslow",
+    "-crf",
+    "44",
+    "-pix_fmt",
+    "yuv420p",
+    path,
   ]);
 }

@@ -10,7 +10,7 @@ describe("cleanNameEnding", () => {
   it.each([
     ["_small", "_small"],
     [" (v2)", " (v2)"],
-    ["a/b\\c:d*e?f\"g<h>i|j", "abcdefghij"],
+    ['a/b\\c:d*e?f"g<h>i|j', "abcdefghij"],
     ["/../../escape", "....escape"],
     ["", ""],
     ["x".repeat(45), "x".repeat(40)],
@@ -25,10 +25,17 @@ describe("a name ending edited by hand in the stored settings", () => {
     const settings = loadSettings({ getItem: () => stored, setItem: () => undefined });
     const host = new ScriptedHost((call) =>
       call.program === "ffprobe"
-        ? { result: { stdout: probeJson({ duration: 2, size: 1000, bitRate: 1e6, width: 320, height: 240 }) } }
+        ? {
+            result: {
+              stdout: probeJson({ duration: 2, size: 1000, bitRate: 1e6, width: 320, height: 240 }),
+            },
+          }
         : { lines: ["progress=end"] },
     );
-    const queue = createQueue({ host, reporting: { usageEvent: () => undefined, errorReport: () => undefined } });
+    const queue = createQueue({
+      host,
+      reporting: { usageEvent: () => undefined, errorReport: () => undefined },
+    });
     await queue.addFiles(["/media/clip.mov"]);
     await queue.startQueue(runSetup(settings, noEncoders));
     expect(host.reserved).toEqual(["/out/clip....etcx.mp4"]);

@@ -88,7 +88,13 @@ describe("planOutput", () => {
       { by: "size", kbps: 1173, lowered: false },
       10 * MB,
     ],
-    ["ProRes", { rate: "size", codec: "prores", format: "mov" }, "mov", { by: "codec", crf: 23 }, null],
+    [
+      "ProRes",
+      { rate: "size", codec: "prores", format: "mov" },
+      "mov",
+      { by: "codec", crf: 23 },
+      null,
+    ],
   ] as const)("sizes a video by %s", (_, video, to, rate, goal) => {
     const output = plan("mov", to, { video });
     expect(output.form === "video" && !output.video.copy && output.video.rate).toEqual(rate);
@@ -96,7 +102,12 @@ describe("planOutput", () => {
   });
 
   it("lowers a size target's bitrate below a source that has less", () => {
-    const output = plan("mov", "mp4", { video: { rate: "size", targetMb: 10 } }, { duration: 60, kbps: 800 });
+    const output = plan(
+      "mov",
+      "mp4",
+      { video: { rate: "size", targetMb: 10 } },
+      { duration: 60, kbps: 800 },
+    );
     expect(output.form === "video" && !output.video.copy && output.video.rate).toEqual({
       by: "size",
       kbps: 528,
@@ -111,9 +122,9 @@ describe("planOutput", () => {
 
   it("takes a detected hardware encoder only when hardware is allowed", () => {
     const withHardware = plan("mov", "mp4", {}, { duration: 60, kbps: 0 }, NVENC);
-    expect(withHardware.form === "video" && !withHardware.video.copy && withHardware.video.encoder).toBe(
-      "h264_nvenc",
-    );
+    expect(
+      withHardware.form === "video" && !withHardware.video.copy && withHardware.video.encoder,
+    ).toBe("h264_nvenc");
   });
 
   it.each([
@@ -121,7 +132,9 @@ describe("planOutput", () => {
     ["chosen values", { fps: 24, height: 720 }, { fps: 24, height: 720 }],
   ])("gives an animation its %s", (_, video, expected) => {
     const output = plan("mp4", "gif", { video });
-    expect(output.form === "animation" && { fps: output.fps, height: output.height }).toEqual(expected);
+    expect(output.form === "animation" && { fps: output.fps, height: output.height }).toEqual(
+      expected,
+    );
   });
 
   it.each([
@@ -130,7 +143,9 @@ describe("planOutput", () => {
     ["ico", 1920, { side: 256, quality: null }],
   ])("fits %s pictures within a %i px limit", (to, maxSide, expected) => {
     const output = plan("png", to, { image: { maxSide } });
-    expect(output.form === "still" && { side: output.side, quality: output.quality }).toEqual(expected);
+    expect(output.form === "still" && { side: output.side, quality: output.quality }).toEqual(
+      expected,
+    );
   });
 });
 
@@ -152,7 +167,11 @@ function both(from: string, to: string, patch: Patch, probe: ProbeRecord) {
     duration: probe.duration,
     sourceKbps: probe.kbps,
   });
-  const summary = summarize({ name: `clip.${from}`, from, probe }, settings, NVENC) as OutputSummary;
+  const summary = summarize(
+    { name: `clip.${from}`, from, probe },
+    settings,
+    NVENC,
+  ) as OutputSummary;
   const rows = Object.fromEntries(summary.rows.map(({ label, value }) => [label, value]));
   return { args, rows, estimate: summary.estimate };
 }
@@ -163,7 +182,16 @@ function argAfter(args: string[], flag: string): string | undefined {
 }
 
 function probe(fields: Partial<ProbeRecord>): ProbeRecord {
-  return { duration: 60, size: 0, kbps: 0, width: 1920, height: 1080, video: null, audio: null, ...fields };
+  return {
+    duration: 60,
+    size: 0,
+    kbps: 0,
+    width: 1920,
+    height: 1080,
+    video: null,
+    audio: null,
+    ...fields,
+  };
 }
 
 describe("the arguments and the summary tell of the same run", () => {
@@ -178,7 +206,9 @@ describe("the arguments and the summary tell of the same run", () => {
     ["flac", "m4a", { audio: { kbps: 320 } }],
   ])("%s to %s: the sound bitrate shown is the one sent", (from, to, patch) => {
     const { args, rows } = both(from, to, patch, probe({ kbps: 1411 }));
-    expect(rows.Audio).toMatch(new RegExp(`, ${(argAfter(args, "-b:a") ?? "").replace("k", "")} kbps$`));
+    expect(rows.Audio).toMatch(
+      new RegExp(`, ${(argAfter(args, "-b:a") ?? "").replace("k", "")} kbps$`),
+    );
   });
 
   it.each([
@@ -205,13 +235,16 @@ describe("the arguments and the summary tell of the same run", () => {
   it.each([
     ["a size the source allows", 8000, true],
     ["a size the source holds down", 300, false],
-  ])("%s: a size shown as the target is encoded at the bitrate that fills it", (_, kbps, target) => {
-    const patch = { video: { rate: "size", targetMb: 10, audio: "copy" } } as const;
-    const { args, estimate } = both("mov", "mp4", patch, probe({ kbps }));
-    expect(estimate?.target).toBe(target);
-    const videoKbps = Number(argAfter(args, "-b:v")?.replace("k", ""));
-    if (!target) expect(estimate?.bytes).toBe((videoKbps + 128) * 125 * 60);
-  });
+  ])(
+    "%s: a size shown as the target is encoded at the bitrate that fills it",
+    (_, kbps, target) => {
+      const patch = { video: { rate: "size", targetMb: 10, audio: "copy" } } as const;
+      const { args, estimate } = both("mov", "mp4", patch, probe({ kbps }));
+      expect(estimate?.target).toBe(target);
+      const videoKbps = Number(argAfter(args, "-b:v")?.replace("k", ""));
+      if (!target) expect(estimate?.bytes).toBe((videoKbps + 128) * 125 * 60);
+    },
+  );
 
   it.each([
     ["gif", {}, "12 fps, up to 480p"],

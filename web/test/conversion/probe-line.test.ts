@@ -28,7 +28,11 @@ describe("the probe line", () => {
   it("starts as many probes as there are slots, and hands on each answer as it comes", async () => {
     const { host, open } = gatedHost();
     const answers: [string, number][] = [];
-    const line = createProbeLine(host, () => 2, (id, record) => answers.push([id, record.duration]));
+    const line = createProbeLine(
+      host,
+      () => 2,
+      (id, record) => answers.push([id, record.duration]),
+    );
     const all = line.probe(files("a", "b", "c"));
     await Promise.resolve();
     expect(probed(host)).toEqual(["/a", "/b"]);
@@ -37,12 +41,20 @@ describe("the probe line", () => {
     await open("/a");
     await all;
     expect(probed(host)).toEqual(["/a", "/b", "/c"]);
-    expect(answers).toEqual([["b", 2], ["c", 3], ["a", 1]]);
+    expect(answers).toEqual([
+      ["b", 2],
+      ["c", 3],
+      ["a", 1],
+    ]);
   });
 
   it("moves a waiting probe that a run asks for to the front of the line", async () => {
     const { host, open } = gatedHost();
-    const line = createProbeLine(host, () => 1, () => undefined);
+    const line = createProbeLine(
+      host,
+      () => 1,
+      () => undefined,
+    );
     const all = line.probe(files("a", "b", "c", "d"));
     const answer: Promise<ProbeRecord | null> | null = line.first("c");
     await open("/a");
@@ -57,7 +69,11 @@ describe("the probe line", () => {
   it("ends dropped probes: a running one is cancelled, waiting ones never start, and none is answered", async () => {
     const { host, open } = gatedHost();
     const answers: string[] = [];
-    const line = createProbeLine(host, () => 1, (id) => answers.push(id));
+    const line = createProbeLine(
+      host,
+      () => 1,
+      (id) => answers.push(id),
+    );
     const all = line.probe(files("a", "b", "c"));
     await Promise.resolve();
     const [a, b] = [line.first("a"), line.first("b")];

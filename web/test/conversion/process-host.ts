@@ -30,14 +30,18 @@ export class ProcessHost implements EngineHost {
   async runFfmpeg(job: string, program: "ffmpeg" | "ffprobe", args: string[]): Promise<RunResult> {
     const writable = [...this.outputs];
     this.checking.add(job);
-    const refusal = await hostRefusal(program, args, { readable: [...args, ...writable], writable }).finally(() =>
-      this.checking.delete(job),
-    );
+    const refusal = await hostRefusal(program, args, {
+      readable: [...args, ...writable],
+      writable,
+    }).finally(() => this.checking.delete(job));
     if (refusal !== null) throw new Error(`could not start ${program}: ${refusal}`);
-    if (this.cancelledEarly.delete(job)) return { code: null, cancelled: true, stdout: "", stderr_tail: "" };
+    if (this.cancelledEarly.delete(job))
+      return { code: null, cancelled: true, stdout: "", stderr_tail: "" };
     return new Promise((resolve, reject) => {
       const child = spawn(programs[program], args, { stdio: ["ignore", "pipe", "pipe"] });
-      child.once("error", (error) => reject(new Error(`could not start ${program}: ${error.message}`)));
+      child.once("error", (error) =>
+        reject(new Error(`could not start ${program}: ${error.message}`)),
+      );
       child.once("spawn", () => {
         this.started.push({ job, program, args });
         this.jobs.set(job, child);
@@ -102,7 +106,8 @@ export class ProcessHost implements EngineHost {
   // A name handed out and not yet discarded is taken, as in the desktop host.
   async uniquePath(dir: string, base: string, ext: string): Promise<string> {
     let path = join(dir, `${base}.${ext}`);
-    for (let n = 1; existsSync(path) || this.outputs.has(path); n += 1) path = join(dir, `${base} (${n}).${ext}`);
+    for (let n = 1; existsSync(path) || this.outputs.has(path); n += 1)
+      path = join(dir, `${base} (${n}).${ext}`);
     this.outputs.add(path);
     return path;
   }
@@ -123,7 +128,8 @@ export class ProcessHost implements EngineHost {
   }
 
   async keepFileDate(source: string, output: string): Promise<void> {
-    if (!this.outputs.has(output)) throw new Error("keep_file_date: the output was not handed out by unique_path");
+    if (!this.outputs.has(output))
+      throw new Error("keep_file_date: the output was not handed out by unique_path");
     const { atime, mtime } = statSync(source);
     utimesSync(output, atime, mtime);
   }

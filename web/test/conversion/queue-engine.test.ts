@@ -171,7 +171,10 @@ describe("bad input with the real engine", () => {
     const item = itemByName(queue, "shot%d.png");
     expect(item.state).toBe("done");
     expect(item.output).toBe(join(dir, "shot%d.jpg"));
-    expect(await probeFile(new ProcessHost(), join(dir, "shot%d.jpg"))).toMatchObject({ width: 320, height: 240 });
+    expect(await probeFile(new ProcessHost(), join(dir, "shot%d.jpg"))).toMatchObject({
+      width: 320,
+      height: 240,
+    });
     expect(readdirSync(dir).sort()).toEqual(["shot%d.jpg", "shot%d.png", "shot1.png"]);
   });
 
@@ -194,7 +197,9 @@ describe("bad input with the real engine", () => {
     expect(item.state).toBe("failed");
     expect(item.error).toMatch(/My clip\.mp4: (Permission denied|Operation not permitted)$/);
     expect(reported).toHaveLength(1);
-    expect(reported[0]).toMatch(/^MOV to MP4: <path>: (Permission denied|Operation not permitted)$/);
+    expect(reported[0]).toMatch(
+      /^MOV to MP4: <path>: (Permission denied|Operation not permitted)$/,
+    );
     expect(readdirSync(dir)).toEqual(["My clip.mov"]);
   });
 });

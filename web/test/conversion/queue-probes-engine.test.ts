@@ -2,7 +2,16 @@
 // for as long as the test wants: the engine blocks reading it until the test writes a real sound
 // file into the pipe and, for a conversion, puts that file in the pipe's place.
 import { execFileSync } from "node:child_process";
-import { closeSync, copyFileSync, existsSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
+import {
+  closeSync,
+  copyFileSync,
+  existsSync,
+  openSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  writeSync,
+} from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
@@ -68,7 +77,8 @@ const probedPaths = (host: ProcessHost) =>
   host.started.filter((run) => run.program === "ffprobe").map((run) => run.args.at(-1));
 const probeJobOf = (host: ProcessHost, path: string) =>
   host.started.find((run) => run.program === "ffprobe" && run.args.at(-1) === path)!.job;
-const alive = (pid: number) => existsSync(`/proc/${pid}`) && !/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
+const alive = (pid: number) =>
+  existsSync(`/proc/${pid}`) && !/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
 
 describe("probing added files with the real engine", () => {
   it("probes as many files at once as there are cores, in the order added, each row filling as its answer comes", async () => {
@@ -81,7 +91,12 @@ describe("probing added files with the real engine", () => {
     expect(probedPaths(host)).toEqual(paths.slice(0, 2));
     answer(paths[1], tone);
     await reach(queue, ({ items }) => items[1].probe !== null);
-    expect(queue.store.get().items.map((item) => item.probe?.audio ?? null)).toEqual([null, "pcm_s16le", null, null]);
+    expect(queue.store.get().items.map((item) => item.probe?.audio ?? null)).toEqual([
+      null,
+      "pcm_s16le",
+      null,
+      null,
+    ]);
     await started(host, paths.slice(0, 3));
     expect(probedPaths(host)).toEqual(paths.slice(0, 3));
 
@@ -89,7 +104,9 @@ describe("probing added files with the real engine", () => {
     await started(host, paths);
     answer(paths[3], tone);
     await adding;
-    expect(queue.store.get().items.map((item) => item.probe?.audio)).toEqual(Array(4).fill("pcm_s16le"));
+    expect(queue.store.get().items.map((item) => item.probe?.audio)).toEqual(
+      Array(4).fill("pcm_s16le"),
+    );
   }, 60_000);
 
   it("removing rows ends their probes: a running engine is killed, a waiting one never starts", async () => {
@@ -107,7 +124,9 @@ describe("probing added files with the real engine", () => {
 
     expect(alive(pid)).toBe(false);
     expect(probedPaths(host)).toEqual(paths.slice(0, 2));
-    expect(queue.store.get().items.map((item) => [item.id, item.probe?.audio])).toEqual([["f2", "pcm_s16le"]]);
+    expect(queue.store.get().items.map((item) => [item.id, item.probe?.audio])).toEqual([
+      ["f2", "pcm_s16le"],
+    ]);
   }, 60_000);
 
   it("a run started while probes are pending converts an item once its own probe answers, not all of them", async () => {

@@ -26,7 +26,8 @@ function advanced(fields: Partial<ConversionSettings>): ConversionSettings {
   return { ...DEFAULT_SETTINGS, mode: "advanced", ...fields };
 }
 
-const ffmpegRuns = (host: ProcessHost) => host.started.filter((run) => run.program === "ffmpeg").length;
+const ffmpegRuns = (host: ProcessHost) =>
+  host.started.filter((run) => run.program === "ffmpeg").length;
 const states = (queue: Queue) => queue.store.get().items.map((item) => item.state);
 
 describe("size targets with the real engine", () => {
@@ -36,7 +37,9 @@ describe("size targets with the real engine", () => {
     const host = new ProcessHost();
     const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles([join(dir, "grain.mov")]);
-    const settings = advanced({ video: { ...DEFAULT_SETTINGS.video, format: "webm", rate: "size", targetMb: 0.25 } });
+    const settings = advanced({
+      video: { ...DEFAULT_SETTINGS.video, format: "webm", rate: "size", targetMb: 0.25 },
+    });
 
     await queue.startQueue(runSetup(settings, noEncoders));
 
@@ -88,11 +91,17 @@ describe("items side by side with the real engine", () => {
     expect(states(queue).every((state) => state === "done")).toBe(true);
     const outputs = queue.store.get().items.map((item) => basename(item.output!));
     expect(new Set(outputs).size).toBe(30);
-    expect(outputs.filter((name) => name.startsWith("tone 0"))).toEqual(["tone 0.mp3", "tone 0 (1).mp3"]);
+    expect(outputs.filter((name) => name.startsWith("tone 0"))).toEqual([
+      "tone 0.mp3",
+      "tone 0 (1).mp3",
+    ]);
     expect(most).toBeGreaterThan(1);
     expect(most).toBeLessThanOrEqual(4);
-    for (const item of queue.store.get().items) expect(statSync(item.output!).size).toBe(item.outSize);
-    expect(readFileSync(join(dir, "picture 3.jpg")).subarray(0, 2)).toEqual(Buffer.from([0xff, 0xd8]));
+    for (const item of queue.store.get().items)
+      expect(statSync(item.output!).size).toBe(item.outSize);
+    expect(readFileSync(join(dir, "picture 3.jpg")).subarray(0, 2)).toEqual(
+      Buffer.from([0xff, 0xd8]),
+    );
   }, 240_000);
 
   it("a stop ends every running engine and leaves no partial file", async () => {
@@ -103,7 +112,10 @@ describe("items side by side with the real engine", () => {
     const queue = createQueue({ host, reporting: silentReporting });
     await queue.addFiles(names.map((name) => join(dir, name)));
     const stop = queue.store.subscribe(({ items, progress }) => {
-      if (items.filter((item) => item.state === "running" && percentOf(item, progress) > 0).length === 2) {
+      if (
+        items.filter((item) => item.state === "running" && percentOf(item, progress) > 0).length ===
+        2
+      ) {
         stop();
         queue.stopQueue();
       }
@@ -127,7 +139,12 @@ describe("pause with the real engine", () => {
     await queue.addFiles([join(dir, "long.wav")]);
     let stateWhilePaused = "";
     const watch = queue.store.subscribe(({ items, progress }) => {
-      if (items[0].state !== "running" || percentOf(items[0], progress) <= 0 || queue.store.get().paused) return;
+      if (
+        items[0].state !== "running" ||
+        percentOf(items[0], progress) <= 0 ||
+        queue.store.get().paused
+      )
+        return;
       watch();
       queue.pauseQueue();
       setTimeout(() => {

@@ -86,7 +86,16 @@ describe("addFiles", () => {
     );
     const items = queue.store.get().items;
     const pcts = items.map((item) => percentOf(item, queue.store.get().progress));
-    expect(items.map(({ id, name, from, kind, state }, index) => [id, name, from, kind, state, pcts[index]])).toEqual([
+    expect(
+      items.map(({ id, name, from, kind, state }, index) => [
+        id,
+        name,
+        from,
+        kind,
+        state,
+        pcts[index],
+      ]),
+    ).toEqual([
       ["f1", "a.mp4", "mp4", "video", "ready", 0],
       ["f2", "Photo.JPEG", "jpeg", "image", "ready", 0],
       ["f3", "song.flac", "flac", "audio", "ready", 0],
@@ -175,7 +184,10 @@ describe("startQueue", () => {
   it("goes on after a failure, keeping the engine's message and reporting it scrubbed", async () => {
     const host = engine({
       "b.mp4": {
-        result: { code: 1, stderr_tail: "[mp4] /media/b.mp4: Invalid data found when processing input\n" },
+        result: {
+          code: 1,
+          stderr_tail: "[mp4] /media/b.mp4: Invalid data found when processing input\n",
+        },
       },
     });
     const { queue, reporting, states } = setup(host);
@@ -373,7 +385,9 @@ describe("host calls that fail", () => {
       output: "/out/a.mp4",
       outSize: 0,
     });
-    expect(reporting.calls).toEqual([["usageEvent", "conversion_complete", "mp4>mp4 convert", null]]);
+    expect(reporting.calls).toEqual([
+      ["usageEvent", "conversion_complete", "mp4>mp4 convert", null],
+    ]);
   });
 
   it("goes on when a failed item's output cannot be discarded", async () => {
@@ -463,7 +477,9 @@ describe("scrubError", () => {
   });
 
   it("reads an item without an error as an empty message", () => {
-    expect(scrubError({ path: "/a/b.wav", name: "b.wav", from: "wav" }, "mp3")).toBe("WAV to MP3: ");
+    expect(scrubError({ path: "/a/b.wav", name: "b.wav", from: "wav" }, "mp3")).toBe(
+      "WAV to MP3: ",
+    );
   });
 });
 
@@ -472,7 +488,12 @@ describe("detailText", () => {
     ["mp4", "webm", "convert", "mp4>webm convert"],
     ["M2TS", "mp4", "compress", "m2ts>mp4 compress"],
     ["mp4", "mp4", "advanced ✓ (beta)", "mp4>mp4 advanced  beta"],
-    ["averyveryverylongextension", "anotherlongone", "advanced", "averyveryverylongextension>anotherlongon"],
+    [
+      "averyveryverylongextension",
+      "anotherlongone",
+      "advanced",
+      "averyveryverylongextension>anotherlongon",
+    ],
   ])("%s > %s in %s mode reads %j", (from, to, mode, text) => {
     expect(detailText(from, to, mode)).toBe(text);
   });
@@ -508,7 +529,13 @@ describe("side by side", () => {
   it("runs sound and pictures up to the limit at once, and a video alone", async () => {
     const { host, seen, release } = concurrentEngine();
     const { queue, states } = setup(host);
-    await queue.addFiles(["/media/a.wav", "/media/b.wav", "/media/c.png", "/media/v.mp4", "/media/d.wav"]);
+    await queue.addFiles([
+      "/media/a.wav",
+      "/media/b.wav",
+      "/media/c.png",
+      "/media/v.mp4",
+      "/media/d.wav",
+    ]);
     const running = queue.startQueue({ ...convert, parallel: 2 });
     while (queue.store.get().converting) await release();
     await running;
@@ -525,15 +552,20 @@ describe("side by side", () => {
     const running = queue.startQueue({ ...convert, parallel: 4 });
     while (queue.store.get().converting) await release();
     await running;
-    expect(queue.store.get().items.map((item) => item.output)).toEqual(["/media/song.mp3", "/media/song (1).mp3"]);
+    expect(queue.store.get().items.map((item) => item.output)).toEqual([
+      "/media/song.mp3",
+      "/media/song (1).mp3",
+    ]);
   });
 
   it("starts the next item while a finished engine's output is still being probed", async () => {
     const outputProbe = gate();
     const host = new ScriptedHost((call) => {
       const path = call.args.at(-1)!;
-      if (call.program === "ffprobe" && path.endsWith(".wav")) return { result: { stdout: probeJson({ duration: 10 }) } };
-      if (call.program === "ffprobe") return { result: { stdout: probeJson({ size: 4096 }) }, until: outputProbe.wait };
+      if (call.program === "ffprobe" && path.endsWith(".wav"))
+        return { result: { stdout: probeJson({ duration: 10 }) } };
+      if (call.program === "ffprobe")
+        return { result: { stdout: probeJson({ size: 4096 }) }, until: outputProbe.wait };
       return { lines: ["out_time_us=5000000", "progress=end"] };
     });
     const { queue, states } = setup(host);
@@ -599,12 +631,25 @@ describe("size targets", () => {
         return { lines: ["progress=end"] };
       }
       const size = written.get(path) ?? 8_000_000;
-      return { result: { stdout: probeJson({ duration: 10, size, bitRate: 6_400_000, video: "h264", width: 640, height: 360 }) } };
+      return {
+        result: {
+          stdout: probeJson({
+            duration: 10,
+            size,
+            bitRate: 6_400_000,
+            video: "h264",
+            width: 640,
+            height: 360,
+          }),
+        },
+      };
     });
     return host;
   }
   const bitrates = (host: ScriptedHost) =>
-    host.runs.filter((run) => run.program === "ffmpeg").map((run) => run.args[run.args.indexOf("-b:v") + 1]);
+    host.runs
+      .filter((run) => run.program === "ffmpeg")
+      .map((run) => run.args[run.args.indexOf("-b:v") + 1]);
 
   it("encodes again, lower, until the output fits, and keeps only the file that fits", async () => {
     const host = sizedEngine([1_300_000, 1_000_000]);
@@ -612,7 +657,11 @@ describe("size targets", () => {
     await queue.addFiles(["/media/clip.mov"]);
     await queue.startQueue(runSetup(bySize, noEncoders));
     const [item] = queue.store.get().items;
-    expect(item).toMatchObject({ state: "done", output: "/media/clip (compressed) (1).mov", outSize: 1_000_000 });
+    expect(item).toMatchObject({
+      state: "done",
+      output: "/media/clip (compressed) (1).mov",
+      outSize: 1_000_000,
+    });
     expect(item.overTarget).toBeUndefined();
     const [first, second] = bitrates(host).map((rate) => Number.parseInt(rate, 10));
     expect(second).toBeLessThan(first * (1_048_576 / 1_300_000));
@@ -626,9 +675,17 @@ describe("size targets", () => {
     await queue.startQueue(runSetup(bySize, noEncoders));
     const [item] = queue.store.get().items;
     expect(bitrates(host)).toHaveLength(3);
-    expect(item).toMatchObject({ state: "done", outSize: 1_200_000, overTarget: true, output: "/media/clip (compressed) (1).mov" });
+    expect(item).toMatchObject({
+      state: "done",
+      outSize: 1_200_000,
+      overTarget: true,
+      output: "/media/clip (compressed) (1).mov",
+    });
     // The third try took the name the first one had given back, and was dropped as bigger.
-    expect(host.discarded).toEqual(["/media/clip (compressed).mov", "/media/clip (compressed).mov"]);
+    expect(host.discarded).toEqual([
+      "/media/clip (compressed).mov",
+      "/media/clip (compressed).mov",
+    ]);
   });
 
   it("encodes once when there is no target, or the first output fits", async () => {

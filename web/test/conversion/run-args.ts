@@ -19,7 +19,23 @@ export interface ArgsRequest {
 }
 
 export function argsFor(request: ArgsRequest): string[] {
-  const { input, output, from, to, plan: settings, encoders, duration, sourceKbps, tracks } = request;
-  const plan = planOutput({ from, to, settings, encoders, source: { duration, kbps: sourceKbps, tracks } });
+  const {
+    input,
+    output,
+    from,
+    to,
+    plan: settings,
+    encoders,
+    duration,
+    sourceKbps,
+    tracks,
+  } = request;
+  const plan = planOutput({
+    from,
+    to,
+    settings,
+    encoders,
+    source: { duration, kbps: sourceKbps, tracks },
+  });
   return buildArgs({ input, output, plan });
 }

@@ -105,7 +105,10 @@ describe("probeFile", () => {
     ["broken JSON", { result: { stdout: '{"format": {"dura' } }],
     ["JSON that is not an object", { result: { stdout: "[1, 2]" } }],
     ["fields of the wrong type", { result: { stdout: '{"format": "x", "streams": {}}' } }],
-    ["numbers that are not numbers", { result: { stdout: '{"format": {"duration": "N/A", "size": "?"}}' } }],
+    [
+      "numbers that are not numbers",
+      { result: { stdout: '{"format": {"duration": "N/A", "size": "?"}}' } },
+    ],
     ["a host error", { error: "could not start ffprobe: denied" }],
   ])("gives zeros and nulls for %s", async (_, script) => {
     const host = new ScriptedHost(() => script);
@@ -186,7 +189,12 @@ describe("convertFile", () => {
   it.each([
     [
       "the last non-empty error line",
-      { result: { code: 1, stderr_tail: "first\nclip.mp4: Invalid data found when processing input\n\n" } },
+      {
+        result: {
+          code: 1,
+          stderr_tail: "first\nclip.mp4: Invalid data found when processing input\n\n",
+        },
+      },
       { outcome: "failed", message: "clip.mp4: Invalid data found when processing input" },
     ],
     [
@@ -221,8 +229,10 @@ describe("cancelJob and discardOutput", () => {
   it("show a refusal of the host in the console instead of swallowing it", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const refusing = new ScriptedHost(() => ({}));
-    refusing.cancelFfmpeg = () => Promise.reject(new Error('cancel_ffmpeg: missing argument "job"'));
-    refusing.discardOutput = () => Promise.reject(new Error('discard_output: missing argument "path"'));
+    refusing.cancelFfmpeg = () =>
+      Promise.reject(new Error('cancel_ffmpeg: missing argument "job"'));
+    refusing.discardOutput = () =>
+      Promise.reject(new Error('discard_output: missing argument "path"'));
     cancelJob(refusing, "f1");
     discardOutput(refusing, "/out/clip.mp4");
     await new Promise((resolve) => setTimeout(resolve, 0));

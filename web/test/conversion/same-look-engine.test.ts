@@ -23,9 +23,23 @@ afterEach(() => {
 const LOOK: ConversionSettings = { ...DEFAULT_SETTINGS, task: "compress", compressBy: "look" };
 
 function wholeFileScore(source: string, output: string): number {
-  const { stderr } = spawnSync("/usr/bin/ffmpeg", [
-    "-hide_banner", "-nostdin", "-i", source, "-i", output, "-lavfi", "[1:v][0:v]ssim", "-f", "null", "-",
-  ], { encoding: "utf8" });
+  const { stderr } = spawnSync(
+    "/usr/bin/ffmpeg",
+    [
+      "-hide_banner",
+      "-nostdin",
+      "-i",
+      source,
+      "-i",
+      output,
+      "-lavfi",
+      "[1:v][0:v]ssim",
+      "-f",
+      "null",
+      "-",
+    ],
+    { encoding: "utf8" },
+  );
   return ssimOf(stderr)!;
 }
 
@@ -70,7 +84,9 @@ describe("same look with the real engine", () => {
   it("a stop during the search leaves no sample, no output and no engine running", async () => {
     const { dir, host, queue } = await compress(makeClip);
     const run = queue.startQueue(runSetup(LOOK, noEncoders));
-    while (!host.started.some((started) => started.args.some((arg) => arg.includes("reelwise-samples-")))) {
+    while (
+      !host.started.some((started) => started.args.some((arg) => arg.includes("reelwise-samples-")))
+    ) {
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
     queue.stopQueue();

@@ -8,7 +8,12 @@ const MB = 1_048_576;
 
 // A 1 MB target for a video of the given length.
 function firstEncode(seconds: number, size: number): Written {
-  const settings = resolvePlan({ ...DEFAULT_SETTINGS, task: "compress", compressBy: "size", compressMb: 1 });
+  const settings = resolvePlan({
+    ...DEFAULT_SETTINGS,
+    task: "compress",
+    compressBy: "size",
+    compressMb: 1,
+  });
   const request: ProbedRequest = {
     from: "mov",
     to: "mov",
@@ -36,13 +41,19 @@ function tries(sizes: (number | null)[]) {
 }
 
 const videoKbps = (plan: OutputPlan) =>
-  plan.form === "video" && !plan.video.copy && plan.video.rate.by === "size" ? plan.video.rate.kbps : null;
+  plan.form === "video" && !plan.video.copy && plan.video.rate.by === "size"
+    ? plan.video.rate.kbps
+    : null;
 
 describe("keepUnderGoal", () => {
   it("encodes again from the first plan's goal, each try aiming lower than the last", async () => {
     const first = firstEncode(10, 1.5 * MB);
     const { retry, plans, discarded } = tries([1.2 * MB, 0.9 * MB]);
-    expect(await keepUnderGoal(first, retry)).toMatchObject({ output: "try2.mov", size: 0.9 * MB, over: false });
+    expect(await keepUnderGoal(first, retry)).toMatchObject({
+      output: "try2.mov",
+      size: 0.9 * MB,
+      over: false,
+    });
     const rates = [first.plan, ...plans].map(videoKbps);
     expect(rates[1]!).toBeLessThan(rates[0]!);
     expect(rates[2]!).toBeLessThan(rates[1]!);

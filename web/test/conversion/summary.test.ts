@@ -31,7 +31,16 @@ function advanced(overrides: Overrides = {}): ResolvedSettings {
 }
 
 function probe(fields: Partial<ProbeRecord> = {}): ProbeRecord {
-  return { duration: 0, size: 0, kbps: 0, width: 0, height: 0, video: null, audio: null, ...fields };
+  return {
+    duration: 0,
+    size: 0,
+    kbps: 0,
+    width: 0,
+    height: 0,
+    video: null,
+    audio: null,
+    ...fields,
+  };
 }
 
 const hd60 = probe({ duration: 60, kbps: 8000, width: 1920, height: 1080, video: "h264" });
@@ -83,7 +92,9 @@ describe("summarize: video estimates", () => {
 
   it("scales the rate with the picture area and the quality number", () => {
     const source = video("clip.mov", probe({ duration: 10, width: 1280, height: 720 }));
-    const summary = output(summarize(source, advanced({ video: { crf: 28, audio: "none" } }), null));
+    const summary = output(
+      summarize(source, advanced({ video: { crf: 28, audio: "none" } }), null),
+    );
     const videoKbps = summary.estimate!.bytes / 125 / 10;
     expect(videoKbps).toBeCloseTo(1374.7, 1);
     expect(rows(summary).Audio).toBe("removed");
@@ -145,7 +156,10 @@ describe("summarize: video estimates", () => {
     const settings = advanced({ video: { codec: "copy", audio: "copy" } });
     const summary = summarize(video("clip.mp4", record), settings, null);
     expect(output(summary).estimate?.bytes ?? null).toBe(bytes);
-    expect(rows(summary)).toMatchObject({ Video: "unchanged (copied)", Audio: "unchanged (copied)" });
+    expect(rows(summary)).toMatchObject({
+      Video: "unchanged (copied)",
+      Audio: "unchanged (copied)",
+    });
   });
 
   it("counts lossless sound in an MXF at CD rate", () => {
@@ -164,7 +178,9 @@ describe("summarize: video estimates", () => {
   });
 
   it("has no estimate when the duration is unknown", () => {
-    expect(output(summarize(video("clip.mp4", { ...hd60, duration: 0 }), plan(), null)).estimate).toBeNull();
+    expect(
+      output(summarize(video("clip.mp4", { ...hd60, duration: 0 }), plan(), null)).estimate,
+    ).toBeNull();
   });
 });
 
@@ -186,14 +202,26 @@ describe("summarize: trims, names and folders", () => {
     ["an image", { name: "photo.png", from: "png", probe: probe({ width: 10, height: 10 }) }],
     ["a file without a known duration", video("clip.mp4", null)],
   ])("shows no part for %s", (_, file) => {
-    expect(rows(summarize(file, advanced({ trimStart: 10, trimEnd: 40 }), null)).Part).toBeUndefined();
+    expect(
+      rows(summarize(file, advanced({ trimStart: 10, trimEnd: 40 }), null)).Part,
+    ).toBeUndefined();
   });
 
   it.each([
     ["clip.mp4", plan(), "clip.mp4", null],
     ["photo.jpeg", plan({ task: "compress" }), "photo (compressed).jpeg", null],
-    ["archive.v2.mkv", advanced({ suffix: " small", outDir: "/media/out/" }), "archive.v2 small.mp4", "out"],
-    ["song.flac", plan({ task: "compress", outDir: "C:\\Users\\me\\Music" }), "song (compressed).mp3", "Music"],
+    [
+      "archive.v2.mkv",
+      advanced({ suffix: " small", outDir: "/media/out/" }),
+      "archive.v2 small.mp4",
+      "out",
+    ],
+    [
+      "song.flac",
+      plan({ task: "compress", outDir: "C:\\Users\\me\\Music" }),
+      "song (compressed).mp3",
+      "Music",
+    ],
   ])("names the output of %s", (name, settings, fileName, folder) => {
     const file = { name, from: name.split(".").pop()!, probe: null };
     expect(output(summarize(file, settings, null))).toMatchObject({ fileName, folder });
@@ -232,9 +260,16 @@ describe("summarize: other targets", () => {
     ],
     ["photo.jpeg", plan(), probe({ width: 800, height: 600 }), "800×600, quality 85"],
     ["photo.png", plan(), null, "quality 85"],
-    ["clip.mp4", advanced({ video: { format: "png" } }), hd60, "first frame of the video, 1920×1080, lossless"],
+    [
+      "clip.mp4",
+      advanced({ video: { format: "png" } }),
+      hd60,
+      "first frame of the video, 1920×1080, lossless",
+    ],
   ])("describes the picture of %s", (name, settings, record, picture) => {
-    const summary = output(summarize({ name, from: name.split(".").pop()!, probe: record }, settings, null));
+    const summary = output(
+      summarize({ name, from: name.split(".").pop()!, probe: record }, settings, null),
+    );
     expect(rows(summary).Picture).toBe(picture);
     expect(summary.estimate).toBeNull();
   });
@@ -277,7 +312,9 @@ describe("summarize: other targets", () => {
   });
 
   it("describes an animation without an estimate", () => {
-    const summary = output(summarize(video("clip.mp4"), advanced({ video: { format: "gif" } }), null));
+    const summary = output(
+      summarize(video("clip.mp4"), advanced({ video: { format: "gif" } }), null),
+    );
     expect(rows(summary).Animation).toBe("12 fps, up to 480p, no sound");
     expect(summary.estimate).toBeNull();
   });

@@ -5,7 +5,11 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue } from "../../src/conversion/queue";
-import { DEFAULT_SETTINGS, resolvePlan, type ConversionSettings } from "../../src/conversion/settings";
+import {
+  DEFAULT_SETTINGS,
+  resolvePlan,
+  type ConversionSettings,
+} from "../../src/conversion/settings";
 import { summarize, type OutputSummary } from "../../src/conversion/summary";
 import { makeFilmWithTracks, tempFolder } from "./media";
 import { ProcessHost } from "./process-host";
@@ -25,8 +29,12 @@ interface Stream {
 
 function streamsOf(path: string): { streams: Stream[]; created: string | undefined } {
   const text = execFileSync("/usr/bin/ffprobe", [
-    "-v", "error", "-print_format", "json",
-    "-show_entries", "stream=codec_type,codec_name:stream_tags=language:format_tags=creation_time",
+    "-v",
+    "error",
+    "-print_format",
+    "json",
+    "-show_entries",
+    "stream=codec_type,codec_name:stream_tags=language:format_tags=creation_time",
     path,
   ]).toString();
   const { streams, format } = JSON.parse(text);

@@ -2,7 +2,11 @@ import { describe, expect, it } from "vitest";
 import { argsFor } from "./run-args";
 import { noEncoders } from "../../src/conversion/encoders";
 import type { ProbeRecord } from "../../src/conversion/run";
-import { DEFAULT_SETTINGS, resolvePlan, type ResolvedSettings } from "../../src/conversion/settings";
+import {
+  DEFAULT_SETTINGS,
+  resolvePlan,
+  type ResolvedSettings,
+} from "../../src/conversion/settings";
 import { BYTES_PER_KBIT } from "../../src/conversion/size-model";
 import { summarize, type OutputSummary } from "../../src/conversion/summary";
 import { planTracks, type SourceTracks } from "../../src/conversion/tracks";
@@ -19,7 +23,12 @@ describe("which tracks a container keeps", () => {
     ["avi", 1, 1, [null, null, null], "all"],
     ["flv", 1, 1, [null, null, null], "all"],
   ] as const)("%s", (container, sound, soundLeftOut, subtitles, subtitlesLeftOut) => {
-    expect(planTracks(container, FILM, true)).toEqual({ sound, soundLeftOut, subtitles, subtitlesLeftOut });
+    expect(planTracks(container, FILM, true)).toEqual({
+      sound,
+      soundLeftOut,
+      subtitles,
+      subtitlesLeftOut,
+    });
   });
 
   it("counts no sound track, kept or left out, when the sound is removed", () => {
@@ -31,7 +40,10 @@ describe("which tracks a container keeps", () => {
   });
 });
 
-function plan(top: Partial<ResolvedSettings> = {}, video: Partial<ResolvedSettings["video"]> = {}): ResolvedSettings {
+function plan(
+  top: Partial<ResolvedSettings> = {},
+  video: Partial<ResolvedSettings["video"]> = {},
+): ResolvedSettings {
   const base = resolvePlan({ ...DEFAULT_SETTINGS, mode: "advanced" });
   return { ...base, ...top, video: { ...base.video, ...video } };
 }
@@ -113,9 +125,14 @@ describe("track words", () => {
   });
   const summary = (to: string, tracks: SourceTracks) => {
     const settings = plan({}, { format: to });
-    return summarize({ name: "film.mkv", from: "mkv", probe: probe(tracks) }, settings, noEncoders) as OutputSummary;
+    return summarize(
+      { name: "film.mkv", from: "mkv", probe: probe(tracks) },
+      settings,
+      noEncoders,
+    ) as OutputSummary;
   };
-  const row = (result: OutputSummary, label: string) => result.rows.find((each) => each.label === label)?.value;
+  const row = (result: OutputSummary, label: string) =>
+    result.rows.find((each) => each.label === label)?.value;
 
   it("shows the tracks kept and says what a container leaves out", () => {
     const mp4 = summary("mp4", FILM);

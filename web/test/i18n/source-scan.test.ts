@@ -21,7 +21,8 @@ function sourceFiles(folder: string): string[] {
 function literals(node: ts.Expression): string[] {
   if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node)) return [node.text];
   if (ts.isParenthesizedExpression(node)) return literals(node.expression);
-  if (ts.isConditionalExpression(node)) return [...literals(node.whenTrue), ...literals(node.whenFalse)];
+  if (ts.isConditionalExpression(node))
+    return [...literals(node.whenTrue), ...literals(node.whenFalse)];
   if (ts.isBinaryExpression(node) && FALLBACKS.has(node.operatorToken.kind)) {
     return [...literals(node.left), ...literals(node.right)];
   }
@@ -34,7 +35,12 @@ interface Use {
 }
 
 function translatedLiterals(path: string): Use[] {
-  const source = ts.createSourceFile(path, readFileSync(path, "utf8"), ts.ScriptTarget.Latest, true);
+  const source = ts.createSourceFile(
+    path,
+    readFileSync(path, "utf8"),
+    ts.ScriptTarget.Latest,
+    true,
+  );
   const uses: Use[] = [];
   const visit = (node: ts.Node): void => {
     if (

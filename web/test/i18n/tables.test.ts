@@ -14,8 +14,27 @@ function count(text: string, word: string): number {
 
 // Names that are never translated and must survive in every language where the key has them.
 const TECHNICAL_NAMES = [
-  "FFmpeg", "Reelwise", "H.264", "MP3", "MP4", "MOV", "WAV", "FLAC", "JPEG XL", "PCM", "TTA",
-  "WavPack", "LGPL/GPL", "HTTP", "Final Cut", "Linux", "kbps", "MB", "px", "1080p", "720p",
+  "FFmpeg",
+  "Reelwise",
+  "H.264",
+  "MP3",
+  "MP4",
+  "MOV",
+  "WAV",
+  "FLAC",
+  "JPEG XL",
+  "PCM",
+  "TTA",
+  "WavPack",
+  "LGPL/GPL",
+  "HTTP",
+  "Final Cut",
+  "Linux",
+  "kbps",
+  "MB",
+  "px",
+  "1080p",
+  "720p",
 ];
 
 describe("the key list", () => {
@@ -50,9 +69,11 @@ describe("the tables", () => {
 
     it("keeps technical names and the product name unchanged", () => {
       const wrong = KEYS.flatMap((key) =>
-        TECHNICAL_NAMES.filter((name) => count(table[key], name) < count(key, name)).map(
-          (name) => [key, name, table[key]],
-        ),
+        TECHNICAL_NAMES.filter((name) => count(table[key], name) < count(key, name)).map((name) => [
+          key,
+          name,
+          table[key],
+        ]),
       );
       expect(wrong).toEqual([]);
     });
@@ -70,22 +91,42 @@ describe("the tables", () => {
   });
 
   it.each([
-    ["Converting {n} of {total}", {
-      fr: "Conversion {n} sur {total}", es: "Convirtiendo {n} de {total}",
-      pt: "Convertendo {n} de {total}", it: "Conversione {n} di {total}",
-      sv: "Konverterar {n} av {total}", id: "Mengonversi {n} dari {total}",
-      hi: "{total} में से {n} कन्वर्ट हो रही है",
-    }],
-    ["{n} converted", {
-      fr: "{n} converti(s)", es: "{n} convertidos", pt: "{n} convertidos", it: "{n} convertiti",
-      sv: "{n} konverterade", id: "{n} dikonversi", hi: "{n} कन्वर्ट हुईं",
-    }],
-    ["Same as this computer ({language})", {
-      fr: "Comme cet ordinateur ({language})", es: "Igual que este equipo ({language})",
-      pt: "Igual a este computador ({language})", it: "Come questo computer ({language})",
-      sv: "Samma som datorn ({language})", id: "Sama dengan komputer ini ({language})",
-      hi: "इस कंप्यूटर जैसी ({language})",
-    }],
+    [
+      "Converting {n} of {total}",
+      {
+        fr: "Conversion {n} sur {total}",
+        es: "Convirtiendo {n} de {total}",
+        pt: "Convertendo {n} de {total}",
+        it: "Conversione {n} di {total}",
+        sv: "Konverterar {n} av {total}",
+        id: "Mengonversi {n} dari {total}",
+        hi: "{total} में से {n} कन्वर्ट हो रही है",
+      },
+    ],
+    [
+      "{n} converted",
+      {
+        fr: "{n} converti(s)",
+        es: "{n} convertidos",
+        pt: "{n} convertidos",
+        it: "{n} convertiti",
+        sv: "{n} konverterade",
+        id: "{n} dikonversi",
+        hi: "{n} कन्वर्ट हुईं",
+      },
+    ],
+    [
+      "Same as this computer ({language})",
+      {
+        fr: "Comme cet ordinateur ({language})",
+        es: "Igual que este equipo ({language})",
+        pt: "Igual a este computador ({language})",
+        it: "Come questo computer ({language})",
+        sv: "Samma som datorn ({language})",
+        id: "Sama dengan komputer ini ({language})",
+        hi: "इस कंप्यूटर जैसी ({language})",
+      },
+    ],
   ] as const)("translate %j as fixed", (key, expected) => {
     expect(Object.fromEntries(tables.map(([code, table]) => [code, table[key]]))).toEqual(expected);
   });

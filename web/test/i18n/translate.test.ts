@@ -61,14 +61,19 @@ describe("t", () => {
 
   it("fills the service host into the two texts that name it", () => {
     applyLanguage("it");
-    expect(t("Couldn't reach {host}. Check your internet connection and try again.", { host: "reelwise.app" }))
-      .toBe("Impossibile raggiungere reelwise.app. Controlla la connessione a Internet e riprova.");
+    expect(
+      t("Couldn't reach {host}. Check your internet connection and try again.", {
+        host: "reelwise.app",
+      }),
+    ).toBe("Impossibile raggiungere reelwise.app. Controlla la connessione a Internet e riprova.");
     applyLanguage("id");
     expect(
       t("FFmpeg was downloaded but does not run on this computer. Contact us from {host}.", {
         host: "service.example",
       }),
-    ).toBe("FFmpeg sudah diunduh, tetapi tidak berjalan di komputer ini. Hubungi kami melalui service.example.");
+    ).toBe(
+      "FFmpeg sudah diunduh, tetapi tidak berjalan di komputer ini. Hubungi kami melalui service.example.",
+    );
   });
 
   it("follows the current language for marked texts", () => {

@@ -2,7 +2,13 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { ApiAnswer, ServicePath } from "../../src/host/commands";
 import { applyLanguage } from "../../src/i18n/current";
 import { createAppReporting, type ReportingDeps } from "../../src/service/app-reporting";
-import { canSend, feedbackBody, sendFeedback, thanksText, type Feedback } from "../../src/service/feedback";
+import {
+  canSend,
+  feedbackBody,
+  sendFeedback,
+  thanksText,
+  type Feedback,
+} from "../../src/service/feedback";
 import { systemDetails, type DetailsSource } from "../../src/service/system-details";
 import { FIRST_START_KEY } from "../../src/service/usage-events";
 import { MemoryStore } from "../app/fake-shell";
@@ -13,7 +19,9 @@ interface Sent {
 }
 
 // A relay that records every body and answers each with `answer`.
-function recordingPost(answer: (path: ServicePath) => Promise<ApiAnswer> = async () => ({ status: 200, body: null })) {
+function recordingPost(
+  answer: (path: ServicePath) => Promise<ApiAnswer> = async () => ({ status: 200, body: null }),
+) {
   const sent: Sent[] = [];
   const post = (path: ServicePath, body: unknown) => {
     sent.push({ path, body: body as Record<string, unknown> });
@@ -40,8 +48,15 @@ describe("feedback", () => {
   it("is sent trimmed, in the field order of the body, with a blank address as null", async () => {
     const { sent, post } = recordingPost();
     await sendFeedback(post, FEEDBACK, "feedback.example");
-    await sendFeedback(post, { ...FEEDBACK, type: "suggestion", email: "   ", system: "" }, "feedback.example");
-    expect(sent.map(({ path }) => path)).toEqual(["/api/desktop/feedback", "/api/desktop/feedback"]);
+    await sendFeedback(
+      post,
+      { ...FEEDBACK, type: "suggestion", email: "   ", system: "" },
+      "feedback.example",
+    );
+    expect(sent.map(({ path }) => path)).toEqual([
+      "/api/desktop/feedback",
+      "/api/desktop/feedback",
+    ]);
     expect(sent[0].body).toEqual({
       type: "bug_report",
       message: "It stops at 99 %",
@@ -60,24 +75,46 @@ describe("feedback", () => {
     [{ status: 500 }, "Sending failed (HTTP 500). Try again later."],
     [{ status: 201 }, "Sending failed (HTTP 201). Try again later."],
     [{ status: 404 }, "Sending failed (HTTP 404). Try again later."],
-    [{ relay: "Could not resolve host: feedback.example" }, "Couldn't reach feedback.example. Check your internet connection and try again."],
-    [{ relay: "Failed to connect to feedback.example port 443 after 3 ms: Couldn't connect to server" }, "Couldn't reach feedback.example. Check your internet connection and try again."],
+    [
+      { relay: "Could not resolve host: feedback.example" },
+      "Couldn't reach feedback.example. Check your internet connection and try again.",
+    ],
+    [
+      {
+        relay:
+          "Failed to connect to feedback.example port 443 after 3 ms: Couldn't connect to server",
+      },
+      "Couldn't reach feedback.example. Check your internet connection and try again.",
+    ],
     [
       { relay: "Operation too slow. Less than 1 bytes/sec transferred the last 60 seconds" },
       "feedback.example did not answer. Try again later.",
     ],
   ])("answered %j fails with its message", async (answer, message) => {
     const { post } = recordingPost(async () => {
-      if ("relay" in answer) throw new Error(`error sending request for url (https://feedback.example/): ${answer.relay}`);
+      if ("relay" in answer)
+        throw new Error(
+          `error sending request for url (https://feedback.example/): ${answer.relay}`,
+        );
       return { status: answer.status, body: { detail: "ignored" } };
     });
     await expect(sendFeedback(post, FEEDBACK, "feedback.example")).rejects.toThrow(message);
   });
 
   it("accepts 200 whatever the body, and says the failure in the current language", async () => {
-    await expect(sendFeedback(recordingPost(async () => ({ status: 200, body: "<html>" })).post, FEEDBACK, "feedback.example")).resolves.toBe(undefined);
+    await expect(
+      sendFeedback(
+        recordingPost(async () => ({ status: 200, body: "<html>" })).post,
+        FEEDBACK,
+        "feedback.example",
+      ),
+    ).resolves.toBe(undefined);
     applyLanguage("fr");
-    const refused = sendFeedback(recordingPost(async () => ({ status: 429, body: null })).post, FEEDBACK, "feedback.example");
+    const refused = sendFeedback(
+      recordingPost(async () => ({ status: 429, body: null })).post,
+      FEEDBACK,
+      "feedback.example",
+    );
     await expect(refused).rejects.toThrow("Trop de messages envoyés. Réessayez dans une heure.");
   });
 
@@ -98,7 +135,9 @@ describe("feedback", () => {
   });
 
   it("thanks with the address replies go to, or without one", () => {
-    expect(thanksText(" ada@example.org ")).toBe("Thanks. Every message is read, and replies go to ada@example.org.");
+    expect(thanksText(" ada@example.org ")).toBe(
+      "Thanks. Every message is read, and replies go to ada@example.org.",
+    );
     expect(thanksText("  ")).toBe("Thanks. Every message is read.");
   });
 });
@@ -125,12 +164,18 @@ describe("system details", () => {
         "Mode: compress, language: fr",
       ].join("\n"),
     );
-    expect(systemDetails(source, "MOV to MP4: broken").split("\n")[5]).toBe("Error: MOV to MP4: broken");
+    expect(systemDetails(source, "MOV to MP4: broken").split("\n")[5]).toBe(
+      "Error: MOV to MP4: broken",
+    );
   });
 
   it.each([
     [{ encoders: { h264: null, hevc: null } }, 3, "Hardware encoders: none"],
-    [{ encoders: { h264: null, hevc: "hevc_videotoolbox" } }, 3, "Hardware encoders: hevc_videotoolbox"],
+    [
+      { encoders: { h264: null, hevc: "hevc_videotoolbox" } },
+      3,
+      "Hardware encoders: hevc_videotoolbox",
+    ],
     [{ appVersion: "" }, 0, "Reelwise ?"],
     [{ userAgent: "Reelwise" }, 1, "System: linux, "],
     [{ engineSource: null }, 2, ""],
@@ -159,7 +204,11 @@ describe("app reporting", () => {
     errorReports: boolean;
   }
 
-  function setup(switches: Switches, answer?: (path: ServicePath) => Promise<ApiAnswer>, version = Promise.resolve<string | null>("2026.1030.1713")) {
+  function setup(
+    switches: Switches,
+    answer?: (path: ServicePath) => Promise<ApiAnswer>,
+    version = Promise.resolve<string | null>("2026.1030.1713"),
+  ) {
     const { sent, post } = recordingPost(answer);
     const store = new MemoryStore();
     const deps: ReportingDeps = {
@@ -172,12 +221,20 @@ describe("app reporting", () => {
       appVersion: () => "2026.1030.1713",
       systemDetails: () => "Reelwise 2026.1030.1713",
     };
-    return { sent, store, reporting: createAppReporting(deps), names: () => sent.map(({ body }) => body.name ?? body.message) };
+    return {
+      sent,
+      store,
+      reporting: createAppReporting(deps),
+      names: () => sent.map(({ body }) => body.name ?? body.message),
+    };
   }
 
   it("sends first_start until the service accepts it, then open at every start", async () => {
     let status = 500;
-    const { sent, store, reporting, names } = setup({ usageStats: true, errorReports: false }, async () => ({ status, body: null }));
+    const { sent, store, reporting, names } = setup(
+      { usageStats: true, errorReports: false },
+      async () => ({ status, body: null }),
+    );
     reporting.startUp();
     await settle();
     expect(names()).toEqual(["first_start", "open"]);
@@ -191,7 +248,13 @@ describe("app reporting", () => {
     expect(names()).toEqual(["first_start", "open", "first_start", "open", "open"]);
     expect(sent[0]).toEqual({
       path: "/api/desktop/event",
-      body: { name: "first_start", os: "linux", version: "2026.1030.1713", detail: null, error: null },
+      body: {
+        name: "first_start",
+        os: "linux",
+        version: "2026.1030.1713",
+        detail: null,
+        error: null,
+      },
     });
   });
 
@@ -224,7 +287,11 @@ describe("app reporting", () => {
   });
 
   it("carries a null version when the version could not be read, and cuts the error to 500 characters", async () => {
-    const { sent, reporting } = setup({ usageStats: true, errorReports: false }, undefined, Promise.resolve(null));
+    const { sent, reporting } = setup(
+      { usageStats: true, errorReports: false },
+      undefined,
+      Promise.resolve(null),
+    );
     const error = `MOV to MP4: ${"x".repeat(788)}`;
     reporting.usageEvent("conversion_failed", "mov>mp4 convert", error);
     await settle();
@@ -248,7 +315,8 @@ describe("app reporting", () => {
     expect(sent).toEqual([]);
 
     switches.errorReports = true;
-    for (const error of [long, long, "MKV to MP4: <file>: Invalid data", long]) reporting.errorReport(error);
+    for (const error of [long, long, "MKV to MP4: <file>: Invalid data", long])
+      reporting.errorReport(error);
     await settle();
     expect(sent.map(({ body }) => body.message)).toEqual([
       `Automatic error report: ${long}`,

@@ -9,7 +9,9 @@ import { probeJson, type Scripter } from "../conversion/scripted-host";
 import { mount } from "./render";
 
 const probed: Scripter = ({ program }) =>
-  program === "ffprobe" ? { result: { stdout: probeJson({ duration: 10, video: "h264" }) } } : { result: {} };
+  program === "ffprobe"
+    ? { result: { stdout: probeJson({ duration: 10, video: "h264" }) } }
+    : { result: {} };
 
 afterEach(() => {
   applyLanguage("en");
@@ -18,7 +20,9 @@ afterEach(() => {
 
 describe("a fault while a view draws", () => {
   it("shows a message in the current language in place of the window, and Try again draws it anew", async () => {
-    const win = createAppWindow(fakeShell(async () => ({ source: "system", version: null }), probed).shell);
+    const win = createAppWindow(
+      fakeShell(async () => ({ source: "system", version: null }), probed).shell,
+    );
     await win.start();
     await win.addPaths(["/media/holiday.mov"]);
     win.changePrefs({ language: "fr" });
@@ -32,7 +36,9 @@ describe("a fault while a view draws", () => {
     act(() => win.changeSettings({ suffix: "_small" }));
     expect(root.querySelector(".converter")).toBeNull();
     expect(root.querySelector(".fault h1")?.textContent).toBe("Un problème est survenu");
-    expect(root.querySelector(".fault .muted")?.textContent).toMatch(/^Reelwise n’a pas pu afficher cet écran\./);
+    expect(root.querySelector(".fault .muted")?.textContent).toMatch(
+      /^Reelwise n’a pas pu afficher cet écran\./,
+    );
     expect(root.querySelector(".fault-text")?.textContent).toBe("the list's shape is unreadable");
     const retry = root.querySelector<HTMLButtonElement>(".fault button")!;
     expect([retry.textContent, document.activeElement]).toEqual(["Réessayer", retry]);

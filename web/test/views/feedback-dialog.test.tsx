@@ -6,7 +6,8 @@ import type { Feedback } from "../../src/service/feedback";
 import { FeedbackDialog } from "../../src/views/dialogs/feedback-dialog";
 import { mount } from "./render";
 
-const DETAILS = "Reelwise 2026.1030.1713\nSystem: linux, X11\nFFmpeg 7.1\nHardware encoders: none\nMode: convert, language: en";
+const DETAILS =
+  "Reelwise 2026.1030.1713\nSystem: linux, X11\nFFmpeg 7.1\nHardware encoders: none\nMode: convert, language: en";
 
 function open(answer: (feedback: Feedback) => Promise<void> = async () => undefined) {
   const sent: Feedback[] = [];
@@ -31,7 +32,8 @@ function open(answer: (feedback: Feedback) => Promise<void> = async () => undefi
       field.dispatchEvent(new Event("input", { bubbles: true }));
     });
   const click = (element: Element) => act(() => (element as HTMLElement).click());
-  const button = (label: string) => [...root.querySelectorAll("button")].find((each) => each.textContent === label)!;
+  const button = (label: string) =>
+    [...root.querySelectorAll("button")].find((each) => each.textContent === label)!;
   const submit = async () => {
     await act(async () => {
       get("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true }));
@@ -50,7 +52,9 @@ describe("feedback dialog", () => {
     const { root, get, button } = open();
     const dialog = get('[role="dialog"]');
     expect(dialog.getAttribute("aria-modal")).toBe("true");
-    expect(document.getElementById(dialog.getAttribute("aria-labelledby")!)?.textContent).toBe("Report a bug");
+    expect(document.getElementById(dialog.getAttribute("aria-labelledby")!)?.textContent).toBe(
+      "Report a bug",
+    );
     expect(document.activeElement).toBe(get("textarea"));
     expect(get("textarea").getAttribute("placeholder")).toMatch(/^What did you do/);
     expect(button("Report a bug").getAttribute("aria-pressed")).toBe("true");
@@ -87,7 +91,13 @@ describe("feedback dialog", () => {
     type("textarea", "It stops at 99 percent");
     await submit();
     expect(sent).toEqual([
-      { type: "bug_report", message: "It stops at 99 percent", email: "", version: "2026.1030.1713", system: "" },
+      {
+        type: "bug_report",
+        message: "It stops at 99 percent",
+        email: "",
+        version: "2026.1030.1713",
+        system: "",
+      },
     ]);
   });
 
@@ -98,7 +108,9 @@ describe("feedback dialog", () => {
     type("textarea", "It stops at 99 percent");
     type("#feedback-email", "ada@");
     await submit();
-    expect(get('[role="alert"]').textContent).toBe("Write at least 10 characters, and check the email address.");
+    expect(get('[role="alert"]').textContent).toBe(
+      "Write at least 10 characters, and check the email address.",
+    );
     expect(get<HTMLTextAreaElement>("textarea").value).toBe("It stops at 99 percent");
     expect(get<HTMLInputElement>("#feedback-email").value).toBe("ada@");
     expect(button("Send report").disabled).toBe(false);
@@ -107,14 +119,18 @@ describe("feedback dialog", () => {
 
   it("reads Sending… while the service answers, then thanks with the address and focuses Close", async () => {
     let accept = () => undefined as void;
-    const { root, get, type, button, submit } = open(() => new Promise<void>((resolve) => (accept = resolve)));
+    const { root, get, type, button, submit } = open(
+      () => new Promise<void>((resolve) => (accept = resolve)),
+    );
     type("textarea", "It stops at 99 percent");
     type("#feedback-email", "  ada@example.org ");
     await submit();
     expect(button("Sending…").disabled).toBe(true);
     await act(async () => accept());
     expect(get("h2").textContent).toBe("Report sent");
-    expect(get("p").textContent).toBe("Thanks. Every message is read, and replies go to ada@example.org.");
+    expect(get("p").textContent).toBe(
+      "Thanks. Every message is read, and replies go to ada@example.org.",
+    );
     expect(document.activeElement).toBe(button("Close"));
     expect(root.querySelector("form")).toBeNull();
   });
@@ -123,7 +139,10 @@ describe("feedback dialog", () => {
     const { get, closed } = open();
     act(() => void get("textarea").dispatchEvent(new MouseEvent("mousedown", { bubbles: true })));
     expect(closed()).toBe(0);
-    act(() => void get(".modal-backdrop").dispatchEvent(new MouseEvent("mousedown", { bubbles: true })));
+    act(
+      () =>
+        void get(".modal-backdrop").dispatchEvent(new MouseEvent("mousedown", { bubbles: true })),
+    );
     expect(closed()).toBe(1);
     act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
     expect(closed()).toBe(2);
@@ -131,7 +150,13 @@ describe("feedback dialog", () => {
 
   it("keeps Tab inside the dialog", () => {
     const { get, button } = open();
-    const tab = (shiftKey: boolean) => act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", shiftKey, cancelable: true })));
+    const tab = (shiftKey: boolean) =>
+      act(
+        () =>
+          void window.dispatchEvent(
+            new KeyboardEvent("keydown", { key: "Tab", shiftKey, cancelable: true }),
+          ),
+      );
     const cancel = button("Cancel");
     get<HTMLTextAreaElement>("textarea").value = "";
     // Send is disabled with an empty message, so Cancel is the last control.

@@ -11,7 +11,14 @@ import { mount, texts } from "./render";
 
 const many = (count: number) => Array.from({ length: count }, (_, index) => item(`f${index}`));
 
-const summary: Summary = { ext: "webm", fileName: "x.webm", folder: null, rows: [], estimate: null, note: null };
+const summary: Summary = {
+  ext: "webm",
+  fileName: "x.webm",
+  folder: null,
+  rows: [],
+  estimate: null,
+  note: null,
+};
 
 function listOf(
   items: QueueItem[],
@@ -56,28 +63,44 @@ describe("file list", () => {
     const box = root.querySelector('[role="listbox"]');
     expect(box?.getAttribute("aria-multiselectable")).toBe("true");
     const options = [...root.querySelectorAll('[role="option"]')];
-    expect(options.map((option) => option.getAttribute("aria-selected"))).toEqual(["false", "true"]);
+    expect(options.map((option) => option.getAttribute("aria-selected"))).toEqual([
+      "false",
+      "true",
+    ]);
   });
 
   it("shows names as text, never as markup", () => {
     const hostile = "<img src=x onerror=alert(1)>.mp4";
-    const { root } = listOf([item("f1", { name: hostile }), item("f2", { name: "\u202eevil\u202c.mp4" })]);
+    const { root } = listOf([
+      item("f1", { name: hostile }),
+      item("f2", { name: "\u202eevil\u202c.mp4" }),
+    ]);
     expect(texts(root, ".name-text")).toEqual([hostile, "\u202eevil\u202c.mp4"]);
     expect(root.querySelector("img")).toBeNull();
   });
 
   it("shows a failed row's error and report link only while it is selected", () => {
-    const failed = item("f1", { state: "failed", error: "Invalid data found when processing input" });
+    const failed = item("f1", {
+      state: "failed",
+      error: "Invalid data found when processing input",
+    });
     expect(listOf([failed]).root.querySelector(".row-error")).toBeNull();
     const { root, reports } = listOf([failed], ["f1"]);
-    expect(root.querySelector(".row-error span")?.textContent).toBe("Invalid data found when processing input");
+    expect(root.querySelector(".row-error span")?.textContent).toBe(
+      "Invalid data found when processing input",
+    );
     root.querySelector<HTMLElement>(".row-error .link-button")?.click();
     expect(reports).toEqual(["f1"]);
   });
 
   it("status cells follow each state", () => {
     const { root } = listOf(
-      [item("f1", { state: "running" }), item("f2", { state: "failed" }), item("f3", { state: "stopped" }), item("f4", { from: "mov" })],
+      [
+        item("f1", { state: "running" }),
+        item("f2", { state: "failed" }),
+        item("f3", { state: "stopped" }),
+        item("f4", { from: "mov" }),
+      ],
       [],
       null,
       new Map([["f1", 42.7]]),
@@ -108,7 +131,9 @@ describe("file list", () => {
   it("places rows under a selected failed row below its error line", () => {
     const failed = item("f1", { state: "failed", error: "Conversion failed!" });
     const { root } = listOf([item("f0"), failed, item("f2")], ["f1"]);
-    const tops = [...root.querySelectorAll<HTMLElement>('[role="option"]')].map((option) => option.style.top);
+    const tops = [...root.querySelectorAll<HTMLElement>('[role="option"]')].map(
+      (option) => option.style.top,
+    );
     expect(tops).toEqual(["0px", "37px", `${37 + 63}px`]);
   });
 });

@@ -54,7 +54,9 @@ export function drawPanel(stored: Partial<ConversionSettings> = {}, options: Pan
   };
   // The control a row's label points at, found through the label's text.
   const rowControl = <T extends HTMLElement>(label: string) => {
-    const row = all(".section-content:not([hidden]) .row-setting").find((candidate) => candidate.querySelector(".row-label")?.textContent === label);
+    const row = all(".section-content:not([hidden]) .row-setting").find(
+      (candidate) => candidate.querySelector(".row-label")?.textContent === label,
+    );
     if (!row) throw new Error(`no row ${label}`);
     return row.querySelector<T>("select, input, button")!;
   };
@@ -73,7 +75,12 @@ export function drawPanel(stored: Partial<ConversionSettings> = {}, options: Pan
     one,
     rowControl,
     texts: (selector: string) => all(selector).map((node) => node.textContent),
-    rowLabels: () => all(".section-content:not([hidden]) .row-setting").map((row) => row.querySelector(".row-label")!.textContent || row.querySelector(".check-label")?.textContent),
+    rowLabels: () =>
+      all(".section-content:not([hidden]) .row-setting").map(
+        (row) =>
+          row.querySelector(".row-label")!.textContent ||
+          row.querySelector(".check-label")?.textContent,
+      ),
     redraw(fields: Partial<typeof state>) {
       Object.assign(state, fields);
       act(draw);

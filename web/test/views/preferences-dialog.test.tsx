@@ -15,14 +15,19 @@ import { mount } from "./render";
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 const probed: Scripter = ({ program }) =>
-  program === "ffprobe" ? { result: { stdout: probeJson({ duration: 10, video: "h264" }) } } : { result: {} };
+  program === "ffprobe"
+    ? { result: { stdout: probeJson({ duration: 10, video: "h264" }) } }
+    : { result: {} };
 
 function Dialog({ win }: { win: AppWindow }) {
   const state = useStore(win.state);
   return <PreferencesDialog key={state.language} win={win} state={state} />;
 }
 
-async function open(status: EngineStatus = { source: "app", version: "7.0" }, change?: (fake: Fake) => void) {
+async function open(
+  status: EngineStatus = { source: "app", version: "7.0" },
+  change?: (fake: Fake) => void,
+) {
   const fake = fakeShell(async () => status, probed);
   // The computer speaks Swedish (below); the interface was set to English.
   fake.shell.storage.setItem("prefs", '{"language":"en"}');
@@ -32,7 +37,8 @@ async function open(status: EngineStatus = { source: "app", version: "7.0" }, ch
   win.openPreferences();
   const root = mount(<Dialog win={win} />);
   await settle();
-  const button = (label: string) => [...root.querySelectorAll("button")].find((each) => each.textContent === label);
+  const button = (label: string) =>
+    [...root.querySelectorAll("button")].find((each) => each.textContent === label);
   const tab = async (label: string) => {
     act(() => button(label)!.click());
     await settle();
@@ -40,7 +46,9 @@ async function open(status: EngineStatus = { source: "app", version: "7.0" }, ch
   return { fake, win, root, button, tab };
 }
 
-beforeEach(() => Object.defineProperty(navigator, "languages", { value: ["sv-SE", "en"], configurable: true }));
+beforeEach(() =>
+  Object.defineProperty(navigator, "languages", { value: ["sv-SE", "en"], configurable: true }),
+);
 
 afterEach(() => {
   for (const root of document.body.children) act(() => render(null, root));
@@ -53,8 +61,15 @@ describe("preferences dialog", () => {
     const { root, button } = await open();
     const dialog = root.querySelector('[role="dialog"]')!;
     expect(dialog.getAttribute("aria-modal")).toBe("true");
-    expect(document.getElementById(dialog.getAttribute("aria-labelledby")!)?.textContent).toBe("Settings");
-    expect([...root.querySelectorAll('[role="tab"]')].map((tab) => [tab.textContent, tab.getAttribute("aria-selected")])).toEqual([
+    expect(document.getElementById(dialog.getAttribute("aria-labelledby")!)?.textContent).toBe(
+      "Settings",
+    );
+    expect(
+      [...root.querySelectorAll('[role="tab"]')].map((tab) => [
+        tab.textContent,
+        tab.getAttribute("aria-selected"),
+      ]),
+    ).toEqual([
       ["General", "true"],
       ["Privacy", "false"],
       ["About", "false"],
@@ -101,9 +116,13 @@ describe("preferences dialog", () => {
     const switches = [...root.querySelectorAll<HTMLInputElement>('input[type="checkbox"]')];
     expect(switches.map((each) => each.checked)).toEqual([true, false]);
     act(() => switches[1].click());
-    expect(fake.shell.storage.getItem("prefs")).toBe('{"language":"en","usageStats":true,"errorReports":true}');
+    expect(fake.shell.storage.getItem("prefs")).toBe(
+      '{"language":"en","usageStats":true,"errorReports":true}',
+    );
     act(() => root.querySelector<HTMLElement>(".switch-row .switch-title")!.click());
-    expect(fake.shell.storage.getItem("prefs")).toBe('{"language":"en","usageStats":false,"errorReports":true}');
+    expect(fake.shell.storage.getItem("prefs")).toBe(
+      '{"language":"en","usageStats":false,"errorReports":true}',
+    );
     act(() => button("Read the privacy policy")!.click());
     expect(opened).toEqual(["https://service.example/privacy"]);
   });
@@ -115,7 +134,10 @@ describe("preferences dialog", () => {
       fake.shell.openUrl = async (url) => void opened.push(url);
     });
     await tab("About");
-    const rows = [...root.querySelectorAll("dt")].map((term) => [term.textContent, term.nextElementSibling?.textContent]);
+    const rows = [...root.querySelectorAll("dt")].map((term) => [
+      term.textContent,
+      term.nextElementSibling?.textContent,
+    ]);
     expect(rows[0]).toEqual(["Version", "2026.1030.1713released October 30, 2026"]);
     expect(rows[1][0]).toBe("Engine");
     act(() => button("ffmpeg.org")!.click());
@@ -124,18 +146,33 @@ describe("preferences dialog", () => {
   });
 
   it.each([
-    ["an engine found on the computer", { source: "system", version: null }, "7.1", "FFmpeg (installed on this computer)", false],
-    ["the newest engine installed", { source: "app", version: " 7.1 " }, "7.1", "FFmpeg  7.1 ", false],
+    [
+      "an engine found on the computer",
+      { source: "system", version: null },
+      "7.1",
+      "FFmpeg (installed on this computer)",
+      false,
+    ],
+    [
+      "the newest engine installed",
+      { source: "app", version: " 7.1 " },
+      "7.1",
+      "FFmpeg  7.1 ",
+      false,
+    ],
     ["an older engine installed", { source: "app", version: "7.0" }, "7.1", "FFmpeg 7.0", true],
     ["a newer engine installed", { source: "app", version: "7.2" }, "7.1", "FFmpeg 7.2", true],
-  ] as const)("with %s the update link shows: %s", async (_, status, latest, description, shown) => {
-    const { root, tab } = await open(status, (fake) => {
-      fake.shell.ffmpegLatest = async () => latest;
-    });
-    await tab("About");
-    expect(root.querySelector("dt + dd + dt + dd div")?.textContent).toBe(description);
-    expect(root.querySelector(".engine-update") !== null).toBe(shown);
-  });
+  ] as const)(
+    "with %s the update link shows: %s",
+    async (_, status, latest, description, shown) => {
+      const { root, tab } = await open(status, (fake) => {
+        fake.shell.ffmpegLatest = async () => latest;
+      });
+      await tab("About");
+      expect(root.querySelector("dt + dd + dt + dd div")?.textContent).toBe(description);
+      expect(root.querySelector(".engine-update") !== null).toBe(shown);
+    },
+  );
 
   it("the update link installs with progress, records the new engine, and says why an install failed", async () => {
     let attempt = 0;
@@ -152,7 +189,9 @@ describe("preferences dialog", () => {
     await tab("About");
     act(() => button("Update to FFmpeg 7.1")!.click());
     await settle();
-    expect(root.querySelector(".engine-update-error")?.textContent).toBe("The download was damaged. Try again.");
+    expect(root.querySelector(".engine-update-error")?.textContent).toBe(
+      "The download was damaged. Try again.",
+    );
     act(() => button("Update to FFmpeg 7.1")!.click());
     expect(root.querySelector(".engine-update")?.textContent).toBe("Downloading 0%");
     act(() => progress(101));
@@ -167,15 +206,17 @@ describe("preferences dialog", () => {
     let end = () => undefined as void;
     const running = new Promise<void>((resolve) => (end = resolve));
     const { win, root, button, tab } = await open({ source: "app", version: "7.0" }, (fake) => {
-      fake.shell.engineHost = new (fake.shell.engineHost.constructor as new (s: Scripter) => typeof fake.shell.engineHost)((call) =>
-        call.program === "ffprobe" ? probed(call) : { until: running },
-      );
+      fake.shell.engineHost = new (
+        fake.shell.engineHost.constructor as new (s: Scripter) => typeof fake.shell.engineHost
+      )((call) => (call.program === "ffprobe" ? probed(call) : { until: running }));
     });
     await win.addPaths(["/media/a.mov"]);
     act(() => win.convert());
     await tab("About");
     expect(button("Update to FFmpeg 7.1")!.disabled).toBe(true);
-    expect(root.querySelector(".engine-update span")?.getAttribute("title")).toBe("Available when the conversions finish");
+    expect(root.querySelector(".engine-update span")?.getAttribute("title")).toBe(
+      "Available when the conversions finish",
+    );
     end();
     await settle();
     await settle();
@@ -194,7 +235,10 @@ describe("release date", () => {
     expect(releaseDateText(releaseDate(version)!, language, zone)).toBe(text);
   });
 
-  it.each(["1.2.3", "", "2026.10.1713", "2026.1030.17130", "v2026.1030.1713"])("%j has none", (version) => {
-    expect(releaseDate(version)).toBeNull();
-  });
+  it.each(["1.2.3", "", "2026.10.1713", "2026.1030.17130", "v2026.1030.1713"])(
+    "%j has none",
+    (version) => {
+      expect(releaseDate(version)).toBeNull();
+    },
+  );
 });

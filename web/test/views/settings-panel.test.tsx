@@ -9,7 +9,10 @@ const open = (stored: Partial<ConversionSettings> = {}, options: PanelOptions = 
   (panel = drawPanel(stored, options));
 afterEach(() => panel?.remove());
 
-const advanced = (video: Partial<ConversionSettings["video"]> = {}, rest: Partial<ConversionSettings> = {}) => ({
+const advanced = (
+  video: Partial<ConversionSettings["video"]> = {},
+  rest: Partial<ConversionSettings> = {},
+) => ({
   mode: "advanced" as const,
   video: { ...DEFAULT_SETTINGS.video, ...video },
   ...rest,
@@ -22,12 +25,19 @@ describe("the simple convert view", () => {
     panel.redraw({ kinds: ["image"] });
     expect(panel.texts(".block-heading")).toEqual(["Images become", "Quality"]);
     panel.redraw({ kinds: ["image", "video", "audio"] });
-    expect(panel.texts(".block-heading")).toEqual(["Videos become", "Audio files become", "Images become", "Quality"]);
+    expect(panel.texts(".block-heading")).toEqual([
+      "Videos become",
+      "Audio files become",
+      "Images become",
+      "Quality",
+    ]);
   });
 
   it("sets a kind's format with its button and describes the chosen one", () => {
     open({}, { kinds: ["audio"] });
-    const flac = panel.all<HTMLButtonElement>(".format-grid button").find((button) => button.textContent === "FLAC")!;
+    const flac = panel
+      .all<HTMLButtonElement>(".format-grid button")
+      .find((button) => button.textContent === "FLAC")!;
     expect(flac.title).toBe("Lossless, about half the size of WAV.");
     panel.click(flac);
     expect(panel.settings.formats).toEqual({ video: "mp4", audio: "flac", image: "jpg" });
@@ -51,11 +61,9 @@ describe("the simple convert view", () => {
     expect(panel.texts(".format-grid [aria-checked='true']")).toEqual(["MKV"]);
     expect(other.value).toBe("");
     expect(panel.texts(".block-note")[0]).toBe("Keeps every audio and subtitle track.");
-    expect(panel.all<HTMLOptGroupElement>(".other-formats optgroup").map((group) => group.label)).toEqual([
-      "Video",
-      "Sound only",
-      "Still image (first frame)",
-    ]);
+    expect(
+      panel.all<HTMLOptGroupElement>(".other-formats optgroup").map((group) => group.label),
+    ).toEqual(["Video", "Sound only", "Still image (first frame)"]);
   });
 
   it("moves through the format buttons with the arrow keys", () => {
@@ -76,7 +84,14 @@ describe("the simple compress view", () => {
   it("stores the number typed into MB per file, and 1 for nothing, 0 or text", () => {
     open({ task: "compress", compressBy: "size" });
     const field = panel.one<HTMLInputElement>(".compress-mb");
-    for (const [typed, stored] of [["10", 10], ["", 1], ["0", 1], ["0.5", 1], ["abc", 1], ["40", 40]] as const) {
+    for (const [typed, stored] of [
+      ["10", 10],
+      ["", 1],
+      ["0", 1],
+      ["0.5", 1],
+      ["abc", 1],
+      ["40", 40],
+    ] as const) {
       panel.type(field, typed);
       expect(panel.settings.compressMb, JSON.stringify(typed)).toBe(stored);
     }
@@ -86,7 +101,12 @@ describe("the simple compress view", () => {
 
   it("offers the quick sizes, marking the one in use", () => {
     open({ task: "compress", compressBy: "size", compressMb: 25 });
-    expect(panel.texts(".quick-size")).toEqual(["Discord 10 MB", "WhatsApp 16 MB", "Email 25 MB", "100 MB"]);
+    expect(panel.texts(".quick-size")).toEqual([
+      "Discord 10 MB",
+      "WhatsApp 16 MB",
+      "Email 25 MB",
+      "100 MB",
+    ]);
     expect(panel.texts(".quick-size[aria-pressed='true']")).toEqual(["Email 25 MB"]);
     panel.click(panel.all(".quick-size")[1]);
     expect(panel.settings.compressMb).toBe(16);
@@ -95,8 +115,12 @@ describe("the simple compress view", () => {
 
   it("switches between strength and target size", () => {
     open({ task: "compress" });
-    expect(panel.texts(".block-note")).toEqual(["Video up to 1080p, photos up to 2560 px. Saves a lot."]);
-    const bySize = panel.all("[role='radio']").find((radio) => radio.textContent === "Target size")!;
+    expect(panel.texts(".block-note")).toEqual([
+      "Video up to 1080p, photos up to 2560 px. Saves a lot.",
+    ]);
+    const bySize = panel
+      .all("[role='radio']")
+      .find((radio) => radio.textContent === "Target size")!;
     panel.click(bySize);
     expect(panel.settings.compressBy).toBe("size");
     expect(panel.all(".compress-mb")).toHaveLength(1);
@@ -105,12 +129,37 @@ describe("the simple compress view", () => {
 
 describe("the advanced video section", () => {
   it.each([
-    ["mp4", ["Become", "Codec", "Aim for", "Quality", "Resolution", "Frame rate", "Sound", "Bitrate", "Hardware encoding"]],
+    [
+      "mp4",
+      [
+        "Become",
+        "Codec",
+        "Aim for",
+        "Quality",
+        "Resolution",
+        "Frame rate",
+        "Sound",
+        "Bitrate",
+        "Hardware encoding",
+      ],
+    ],
     ["mp3", ["Become", "Bitrate"]],
     ["wav", ["Become"]],
     ["png", ["Become"]],
     ["gif", ["Become", "Resolution", "Frame rate"]],
-    ["mxf", ["Become", "Codec", "Aim for", "Quality", "Resolution", "Frame rate", "Sound", "Hardware encoding"]],
+    [
+      "mxf",
+      [
+        "Become",
+        "Codec",
+        "Aim for",
+        "Quality",
+        "Resolution",
+        "Frame rate",
+        "Sound",
+        "Hardware encoding",
+      ],
+    ],
   ])("for %s shows only its rows", (format, rows) => {
     open(advanced({ format }), { kinds: ["video"] });
     expect(panel.rowLabels()).toEqual(rows);
@@ -118,13 +167,22 @@ describe("the advanced video section", () => {
 
   it("offers an animation its own first resolution and frame rate", () => {
     open(advanced({ format: "gif" }), { kinds: ["video"] });
-    expect(panel.rowControl<HTMLSelectElement>("Resolution").options[0].textContent).toBe("Up to 480p");
+    expect(panel.rowControl<HTMLSelectElement>("Resolution").options[0].textContent).toBe(
+      "Up to 480p",
+    );
     expect(panel.rowControl<HTMLSelectElement>("Frame rate").options[0].textContent).toBe("12 fps");
   });
 
   it("hides the aim rows for a copied, ProRes or FFV1 codec and the frame rows for a copy", () => {
     open(advanced({ format: "mkv", codec: "prores" }), { kinds: ["video"] });
-    expect(panel.rowLabels()).toEqual(["Become", "Codec", "Resolution", "Frame rate", "Sound", "Bitrate"]);
+    expect(panel.rowLabels()).toEqual([
+      "Become",
+      "Codec",
+      "Resolution",
+      "Frame rate",
+      "Sound",
+      "Bitrate",
+    ]);
     expect(panel.texts(".row-hint")).toContain("For editing apps. Very big files.");
     panel.choose(panel.rowControl("Codec"), "copy");
     expect(panel.rowLabels()).toEqual(["Become", "Codec", "Sound", "Bitrate"]);
@@ -158,7 +216,13 @@ describe("the advanced video section", () => {
   it("words the quality number", () => {
     open(advanced(), { kinds: ["video"] });
     const slider = panel.rowControl<HTMLInputElement>("Quality");
-    for (const [crf, text] of [["14", "14 high"], ["20", "20 high"], ["21", "21 medium"], ["30", "30 low"], ["31", "31 very low"]]) {
+    for (const [crf, text] of [
+      ["14", "14 high"],
+      ["20", "20 high"],
+      ["21", "21 medium"],
+      ["30", "30 low"],
+      ["31", "31 very low"],
+    ]) {
       panel.type(slider, crf);
       expect(panel.one(".crf-text").textContent).toBe(text);
     }
@@ -168,7 +232,9 @@ describe("the advanced video section", () => {
     open(advanced(), { kinds: ["video"] });
     const box = () => panel.rowControl<HTMLInputElement>("");
     expect([box().checked, box().disabled]).toEqual([false, true]);
-    expect(panel.texts(".row-hint")).toContain("No hardware encoder for this codec on this computer.");
+    expect(panel.texts(".row-hint")).toContain(
+      "No hardware encoder for this codec on this computer.",
+    );
     expect(panel.settings.hardware).toBe(true);
 
     panel.redraw({ encoders: { h264: "h264_nvenc", hevc: null } });
@@ -186,7 +252,9 @@ describe("the advanced audio and image sections", () => {
   it("switches audio between a bitrate and a size per file starting at 10 MB", () => {
     open({ mode: "advanced" }, { kinds: ["audio"] });
     expect(panel.rowLabels()).toEqual(["Become", "Aim for", "Bitrate"]);
-    const size = panel.all(".section-content:not([hidden]) [role='radio']").find((radio) => radio.textContent === "File size")!;
+    const size = panel
+      .all(".section-content:not([hidden]) [role='radio']")
+      .find((radio) => radio.textContent === "File size")!;
     panel.click(size);
     expect(panel.settings.audio.targetMb).toBe(10);
     expect(panel.rowLabels()).toEqual(["Become", "Aim for", "Each file"]);
@@ -270,7 +338,8 @@ describe("the advanced all-files section", () => {
 });
 
 describe("the advanced sections", () => {
-  const expanded = () => panel.all(".section-toggle").map((toggle) => toggle.getAttribute("aria-expanded"));
+  const expanded = () =>
+    panel.all(".section-toggle").map((toggle) => toggle.getAttribute("aria-expanded"));
 
   it("open for the kinds in the list, and follow the list when a kind arrives or leaves", () => {
     open({ mode: "advanced" });
@@ -288,10 +357,14 @@ describe("the advanced sections", () => {
     open({ mode: "advanced" }, { kinds: ["video", "audio", "image"] });
     panel.click(panel.all(".section-toggle")[3]);
     for (const label of panel.all<HTMLLabelElement>("label[for]")) {
-      expect(panel.container.querySelector(`[id="${label.htmlFor}"]`), label.textContent!).not.toBeNull();
+      expect(
+        panel.container.querySelector(`[id="${label.htmlFor}"]`),
+        label.textContent!,
+      ).not.toBeNull();
     }
     const unnamed = panel.all<HTMLElement>("input, select").filter((control) => {
-      const labelled = control.getAttribute("aria-labelledby") ?? control.getAttribute("aria-label");
+      const labelled =
+        control.getAttribute("aria-labelledby") ?? control.getAttribute("aria-label");
       return !labelled && !panel.container.querySelector(`label[for="${control.id}"]`);
     });
     expect(unnamed).toEqual([]);
@@ -319,16 +392,22 @@ describe("during a run", () => {
     ["simple convert", {}],
     ["simple compress by size", { task: "compress", compressBy: "size" }],
     ["advanced", { mode: "advanced", outDir: "/out" }],
-  ] as const)("disables every control of the %s view, while sections still open and close", (_, stored) => {
-    open(stored, { busy: true, kinds: ["video", "audio", "image"] });
-    const expanded = () => panel.all(".section-toggle").map((toggle) => toggle.getAttribute("aria-expanded"));
-    const before = expanded();
-    for (const toggle of panel.all(".section-toggle")) panel.click(toggle);
-    expect(expanded()).toEqual(before.map((state) => (state === "true" ? "false" : "true")));
-    const controls = panel
-      .all<HTMLButtonElement>("button, input, select")
-      .filter((control) => !control.classList.contains("section-toggle"));
-    expect(controls.length).toBeGreaterThan(3);
-    expect(controls.filter((control) => !control.disabled).map((control) => control.outerHTML)).toEqual([]);
-  });
+  ] as const)(
+    "disables every control of the %s view, while sections still open and close",
+    (_, stored) => {
+      open(stored, { busy: true, kinds: ["video", "audio", "image"] });
+      const expanded = () =>
+        panel.all(".section-toggle").map((toggle) => toggle.getAttribute("aria-expanded"));
+      const before = expanded();
+      for (const toggle of panel.all(".section-toggle")) panel.click(toggle);
+      expect(expanded()).toEqual(before.map((state) => (state === "true" ? "false" : "true")));
+      const controls = panel
+        .all<HTMLButtonElement>("button, input, select")
+        .filter((control) => !control.classList.contains("section-toggle"));
+      expect(controls.length).toBeGreaterThan(3);
+      expect(
+        controls.filter((control) => !control.disabled).map((control) => control.outerHTML),
+      ).toEqual([]);
+    },
+  );
 });

@@ -20,7 +20,10 @@ const record = (version: string, notes = ""): UpdateRecord => ({
   manifest: {},
 });
 
-function updaterOffering(found: UpdateRecord | null, install?: (p: (m: UpdateProgress) => void) => Promise<void>) {
+function updaterOffering(
+  found: UpdateRecord | null,
+  install?: (p: (m: UpdateProgress) => void) => Promise<void>,
+) {
   const calls: string[] = [];
   const updater: Updater = {
     check: async () => {
@@ -74,7 +77,10 @@ describe("update banner", () => {
     await pass(5_000);
     expect(text(root)).toBe("A new version of Reelwise is available.Update and restart");
     const install = root.querySelector<HTMLButtonElement>(".update-install")!;
-    expect([install.disabled, install.title]).toEqual([true, "Available when the conversions finish"]);
+    expect([install.disabled, install.title]).toEqual([
+      true,
+      "Available when the conversions finish",
+    ]);
     expect(root.querySelector(".update-notes-toggle")).toBeNull();
     await act(async () => root.querySelector<HTMLButtonElement>(".update-later")!.click());
     expect(text(root)).toBeNull();
@@ -87,11 +93,14 @@ describe("update banner", () => {
 
   it("shows the notes on request and the download's per cent, then restarts", async () => {
     let finish = () => undefined as void;
-    const { updater, calls } = updaterOffering(record("2026.2.1", "Faster.\nSmaller."), (onProgress) => {
-      onProgress({ event: "start", size: 1000 });
-      onProgress({ event: "progress", bytes: 425 });
-      return new Promise<void>((resolve) => (finish = resolve));
-    });
+    const { updater, calls } = updaterOffering(
+      record("2026.2.1", "Faster.\nSmaller."),
+      (onProgress) => {
+        onProgress({ event: "start", size: 1000 });
+        onProgress({ event: "progress", bytes: 425 });
+        return new Promise<void>((resolve) => (finish = resolve));
+      },
+    );
     const root = mount(<UpdateBanner versionUpdate={checking(updater)} busy={false} />);
     await pass(5_000);
     await act(async () => root.querySelector<HTMLButtonElement>(".update-notes-toggle")!.click());

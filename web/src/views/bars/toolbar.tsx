@@ -44,7 +44,12 @@ export function Toolbar(props: ToolbarProps) {
         <Icon name="minus" />
         {t("Remove")}
       </button>
-      <button type="button" class="btn" disabled={!controls.clearFinished} onClick={props.onClearFinished}>
+      <button
+        type="button"
+        class="btn"
+        disabled={!controls.clearFinished}
+        onClick={props.onClearFinished}
+      >
         <Icon name="sweep" />
         {t("Clear finished")}
       </button>
@@ -70,7 +75,11 @@ export function Toolbar(props: ToolbarProps) {
         <Icon name="gear" />
       </button>
       {busy && (
-        <button type="button" class="btn btn-bordered" onClick={props.paused ? props.onResume : props.onPause}>
+        <button
+          type="button"
+          class="btn btn-bordered"
+          onClick={props.paused ? props.onResume : props.onPause}
+        >
           <Icon name={props.paused ? "play" : "pause"} size={12} />
           {props.paused ? t("Resume") : t("Pause")}
         </button>

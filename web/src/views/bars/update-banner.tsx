@@ -21,13 +21,23 @@ export function UpdateBanner({ versionUpdate, busy }: UpdateBannerProps) {
 
   const notes = error === "" && hasNotes(update.notes);
   return (
-    <div class="update-banner" role="region" aria-label={t("A new version of Reelwise is available.")}>
+    <div
+      class="update-banner"
+      role="region"
+      aria-label={t("A new version of Reelwise is available.")}
+    >
       <div class="update-row">
         <span class="update-text">
-          {error ? t("Update failed: {error}", { error }) : t("A new version of Reelwise is available.")}
+          {error
+            ? t("Update failed: {error}", { error })
+            : t("A new version of Reelwise is available.")}
         </span>
         {notes && (
-          <button type="button" class="link-button update-notes-toggle" onClick={() => setNotesOpen(!notesOpen)}>
+          <button
+            type="button"
+            class="link-button update-notes-toggle"
+            onClick={() => setNotesOpen(!notesOpen)}
+          >
             {notesOpen ? t("Hide changes") : t("What's new")}
           </button>
         )}

@@ -17,14 +17,20 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
       <dd>
         <span class="tabular">{state.appVersion || "?"}</span>
         {released && (
-          <span class="pref-released muted">{t("released {date}", { date: releaseDateText(released, state.language) })}</span>
+          <span class="pref-released muted">
+            {t("released {date}", { date: releaseDateText(released, state.language) })}
+          </span>
         )}
       </dd>
       <dt class="pref-term">{t("Engine")}</dt>
       <dd>
         <div>{engineLine(state, t)}</div>
         {state.engineVersion !== null && (
-          <EngineUpdateLink win={win} installed={state.engineVersion} serviceHost={serviceHostOf(state.links)} />
+          <EngineUpdateLink
+            win={win}
+            installed={state.engineVersion}
+            serviceHost={serviceHostOf(state.links)}
+          />
         )}
       </dd>
       <dt class="pref-term">{t("Third-party")}</dt>
@@ -32,7 +38,11 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
         {t(
           "Conversions use FFmpeg, free software under the LGPL/GPL, downloaded from its official builds. It is not part of Reelwise.",
         )}{" "}
-        <button type="button" class="link-button" onClick={() => win.openUrl(`${engineProject}/legal.html`)}>
+        <button
+          type="button"
+          class="link-button"
+          onClick={() => win.openUrl(`${engineProject}/legal.html`)}
+        >
           {hostOf(engineProject)}
         </button>
       </dd>
@@ -45,4 +55,3 @@ export function AboutTab({ win, state }: { win: AppWindow; state: WindowState })
     </dl>
   );
 }
-

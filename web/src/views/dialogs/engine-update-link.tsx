@@ -34,7 +34,9 @@ export function EngineUpdateLink({ win, installed, serviceHost }: EngineUpdateLi
     setError("");
     setPct(0);
     try {
-      await win.installEngine((progress) => shown.current && setPct(Math.round(installPercent(progress))));
+      await win.installEngine(
+        (progress) => shown.current && setPct(Math.round(installPercent(progress))),
+      );
     } catch (failure) {
       if (shown.current) setError(installErrorMessage(errorText(failure), serviceHost));
     }

@@ -4,7 +4,14 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import type { FeedbackRequest } from "../../app/window-state";
 import { errorText } from "../../error-text";
 import { t } from "../../i18n/translate";
-import { canSend, FEEDBACK_TEXTS, MAX_MESSAGE, thanksText, type Feedback, type FeedbackType } from "../../service/feedback";
+import {
+  canSend,
+  FEEDBACK_TEXTS,
+  MAX_MESSAGE,
+  thanksText,
+  type Feedback,
+  type FeedbackType,
+} from "../../service/feedback";
 import { Modal } from "./modal";
 
 export interface FeedbackDialogProps {
@@ -79,7 +86,12 @@ export function FeedbackDialog(props: FeedbackDialogProps) {
         </h2>
         <div class="segmented feedback-types" role="group" aria-label={t("Feedback")}>
           {TYPES.map((each) => (
-            <button type="button" key={each} aria-pressed={each === type} onClick={() => setType(each)}>
+            <button
+              type="button"
+              key={each}
+              aria-pressed={each === type}
+              onClick={() => setType(each)}
+            >
               {t(FEEDBACK_TEXTS[each].title)}
             </button>
           ))}
@@ -107,7 +119,11 @@ export function FeedbackDialog(props: FeedbackDialogProps) {
         />
         <div class="feedback-details">
           <label class="feedback-include">
-            <input type="checkbox" checked={include} onChange={(event) => setInclude(event.currentTarget.checked)} />
+            <input
+              type="checkbox"
+              checked={include}
+              onChange={(event) => setInclude(event.currentTarget.checked)}
+            />
             {t("Include app and system details")}
           </label>
           <button
@@ -135,7 +151,11 @@ export function FeedbackDialog(props: FeedbackDialogProps) {
           <button type="button" class="btn btn-bordered" onClick={props.onClose}>
             {t("Cancel")}
           </button>
-          <button type="submit" class="btn btn-primary" disabled={phase === "sending" || !canSend(message)}>
+          <button
+            type="submit"
+            class="btn btn-primary"
+            disabled={phase === "sending" || !canSend(message)}
+          >
             {phase === "sending" ? t("Sending…") : t(texts.send)}
           </button>
         </div>

@@ -3,7 +3,13 @@ import { chooseLanguage, systemLanguageTags } from "../../i18n/choice";
 import { isLanguageCode, LANGUAGES, languageName } from "../../i18n/languages";
 import { t } from "../../i18n/translate";
 
-export function GeneralTab({ language, onChange }: { language: string; onChange(language: string): void }) {
+export function GeneralTab({
+  language,
+  onChange,
+}: {
+  language: string;
+  onChange(language: string): void;
+}) {
   const system = languageName(chooseLanguage("system", systemLanguageTags()));
   return (
     <div class="pref-grid">
@@ -17,7 +23,9 @@ export function GeneralTab({ language, onChange }: { language: string; onChange(
         value={isLanguageCode(language) ? language : "system"}
         onChange={(event) => onChange(event.currentTarget.value)}
       >
-        <option value="system">{t("Same as this computer ({language})", { language: system })}</option>
+        <option value="system">
+          {t("Same as this computer ({language})", { language: system })}
+        </option>
         {LANGUAGES.map(({ code, name }) => (
           <option key={code} value={code} lang={code}>
             {name}

@@ -35,7 +35,8 @@ export function Modal(props: ModalProps) {
     };
     // Focus that lands outside (a click on the backdrop, the page itself) comes back in.
     const onFocus = (event: FocusEvent) => {
-      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) box.current.focus();
+      if (box.current && event.target instanceof Node && !box.current.contains(event.target))
+        box.current.focus();
     };
     window.addEventListener("keydown", onKey);
     document.addEventListener("focusin", onFocus);

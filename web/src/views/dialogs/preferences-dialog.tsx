@@ -43,7 +43,12 @@ export function PreferencesDialog({ win, state }: { win: AppWindow; state: Windo
         <h2 id="preferences-title" class="dialog-title">
           {t("Settings")}
         </h2>
-        <div class="segmented preferences-tabs" role="tablist" aria-labelledby="preferences-title" onKeyDown={onTabKey}>
+        <div
+          class="segmented preferences-tabs"
+          role="tablist"
+          aria-labelledby="preferences-title"
+          onKeyDown={onTabKey}
+        >
           {TABS.map(({ tab: each, label }) => (
             <button
               type="button"
@@ -61,8 +66,18 @@ export function PreferencesDialog({ win, state }: { win: AppWindow; state: Windo
           ))}
         </div>
       </div>
-      <div id="preferences-panel" class="preferences-body" role="tabpanel" aria-labelledby={`preferences-tab-${tab}`}>
-        {tab === "general" && <GeneralTab language={state.prefs.language} onChange={(language) => win.changePrefs({ language })} />}
+      <div
+        id="preferences-panel"
+        class="preferences-body"
+        role="tabpanel"
+        aria-labelledby={`preferences-tab-${tab}`}
+      >
+        {tab === "general" && (
+          <GeneralTab
+            language={state.prefs.language}
+            onChange={(language) => win.changePrefs({ language })}
+          />
+        )}
         {tab === "privacy" && (
           <PrivacyTab
             prefs={state.prefs}

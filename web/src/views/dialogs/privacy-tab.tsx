@@ -9,7 +9,7 @@ const SWITCHES: ReadonlyArray<{ field: Switch; title: string; description: strin
     field: "usageStats",
     title: mark("Share anonymous usage statistics"),
     description: mark(
-      "Counts installs, app launches and which formats are converted, for example \"MOV to MP4, compress\". When a conversion fails, its error message is included, with file names and folders removed. No account, no computer ID.",
+      'Counts installs, app launches and which formats are converted, for example "MOV to MP4, compress". When a conversion fails, its error message is included, with file names and folders removed. No account, no computer ID.',
     ),
   },
   {

@@ -56,7 +56,9 @@ function Outcome({ item, summary }: { item: QueueItem; summary: OutputSummary })
         {shownName(name)}
       </p>
       <p class="details-folder muted">
-        {summary.folder === null ? t("next to the original") : t("in {folder}", { folder: summary.folder })}
+        {summary.folder === null
+          ? t("next to the original")
+          : t("in {folder}", { folder: summary.folder })}
       </p>
       <dl class="details-rows">
         {summary.rows.map((row) => (
@@ -96,7 +98,11 @@ function SizeBlock({
           {t("was {size}", { size: sizeText(before) })}, {sizeChangeText(before, outSize)}
         </p>
         {output && (
-          <button type="button" class="btn btn-bordered details-show" onClick={() => onReveal(output)}>
+          <button
+            type="button"
+            class="btn btn-bordered details-show"
+            onClick={() => onReveal(output)}
+          >
             <Icon name="folder" size={13} />
             {t("Show file")}
           </button>

@@ -21,7 +21,12 @@ export function EmptyList({
       </div>
       <p class="empty-title">{dragging ? t("Drop to add") : t("Drop videos, audio or images")}</p>
       <p class="muted">{t("Files stay on this computer. Nothing is uploaded.")}</p>
-      <button type="button" class="btn btn-bordered" aria-keyshortcuts="Control+O" onClick={onChoose}>
+      <button
+        type="button"
+        class="btn btn-bordered"
+        aria-keyshortcuts="Control+O"
+        onClick={onChoose}
+      >
         <Icon name="plus" />
         {t("Choose files")}
         <span class="muted" aria-hidden="true">

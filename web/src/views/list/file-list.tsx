@@ -51,7 +51,9 @@ export function FileList(props: FileListProps) {
     () =>
       rowOffsets(
         items.map((item) =>
-          showsError(item, selection.has(item.id)) ? (measured.get(item.id) ?? ERROR_ROW_HEIGHT) : ROW_HEIGHT,
+          showsError(item, selection.has(item.id))
+            ? (measured.get(item.id) ?? ERROR_ROW_HEIGHT)
+            : ROW_HEIGHT,
         ),
       ),
     [items, selection, measured],
@@ -204,7 +206,9 @@ function useView(scroller: { current: HTMLDivElement | null }) {
     if (!element || element.clientHeight === 0) return;
     const top = element.scrollTop;
     const height = element.clientHeight;
-    setView((current) => (current.top === top && current.height === height ? current : { top, height }));
+    setView((current) =>
+      current.top === top && current.height === height ? current : { top, height },
+    );
   };
   useLayoutEffect(() => {
     const element = scroller.current;

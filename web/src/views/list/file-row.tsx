@@ -44,7 +44,20 @@ export function showsError(item: QueueItem, selected: boolean): boolean {
 }
 
 export const FileRow = memo(function FileRow(props: FileRowProps) {
-  const { feed, id, selected, active, paused, summaryOf, top, position, count, onPress, onReveal, onReport } = props;
+  const {
+    feed,
+    id,
+    selected,
+    active,
+    paused,
+    summaryOf,
+    top,
+    position,
+    count,
+    onPress,
+    onReveal,
+    onReport,
+  } = props;
   const item = useItem(feed, id);
   if (!item) return null;
   const pct = percentOf(item, feed.progress());

@@ -44,7 +44,8 @@ export function RowMenu(props: RowMenuProps) {
     }
   };
   const onFocusOut = (event: FocusEvent) => {
-    if (!(event.relatedTarget instanceof Node && menu.current?.contains(event.relatedTarget))) props.onClose(false);
+    if (!(event.relatedTarget instanceof Node && menu.current?.contains(event.relatedTarget)))
+      props.onClose(false);
   };
 
   return (

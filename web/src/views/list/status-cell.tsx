@@ -45,7 +45,9 @@ export function StatusCell({ status }: { status: Status }) {
       // Read as words ("MOV to MP4"), drawn as two names with an arrow between.
       return (
         <span class="status muted">
-          <span class="visually-hidden">{t("{from} to {to}", { from: status.from, to: status.to })}</span>
+          <span class="visually-hidden">
+            {t("{from} to {to}", { from: status.from, to: status.to })}
+          </span>
           <span class="status-pair" aria-hidden="true">
             {status.from}
             <Icon name="arrow" size={12} />

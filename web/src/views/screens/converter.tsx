@@ -24,13 +24,22 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   const { items, converting, paused, position, skipped } = useListShape(win.feed);
   const { plan, encoders, language, selection, cursor, dragging } = state;
   const summaryCache = useRef(createSummaryCache()).current;
-  const summaryOf = useMemo(() => summaryCache({ plan, encoders, language }), [summaryCache, plan, encoders, language]);
+  const summaryOf = useMemo(
+    () => summaryCache({ plan, encoders, language }),
+    [summaryCache, plan, encoders, language],
+  );
   const pending = useMemo(() => pendingItems(items, planFormats(plan)).length, [items, plan]);
   const done = items.filter((item) => item.state === "done").length;
   const shown = shownItem(items, selection);
   const kinds = useMemo(() => new Set(items.map((item) => item.kind)), [items]);
   const checking = state.engine === "checking";
-  const controls = toolbarState({ busy: converting, selected: selection.size, done, pending, checking });
+  const controls = toolbarState({
+    busy: converting,
+    selected: selection.size,
+    done,
+    pending,
+    checking,
+  });
   const report = (item: QueueItem) => win.openFeedback("bug_report", item.report);
 
   // While a dialog is open, everything under it is inert: out of reach of the pointer, the
@@ -38,63 +47,63 @@ export function Converter({ win, state }: { win: AppWindow; state: WindowState }
   return (
     <main class="converter" inert={dialogOpen(state)}>
       <h1 class="visually-hidden">Reelwise</h1>
-        <Toolbar
-          controls={controls}
-          busy={converting}
-          paused={paused}
-          platform={win.platform}
-          onAdd={win.chooseFiles}
-          onRemove={win.removeSelected}
-          onClearFinished={win.clearFinished}
-          onFeedback={() => win.openFeedback("suggestion")}
-          onSettings={win.openPreferences}
-          onConvert={win.convert}
-          onStop={win.stopRun}
-          onPause={win.pauseRun}
-          onResume={win.resumeRun}
-        />
-        <UpdateBanner versionUpdate={win.versionUpdate} busy={converting} />
-        {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
-        <div class="work">
-          <div class="list-column">
-            {items.length === 0 ? (
-              <EmptyList dragging={dragging} platform={win.platform} onChoose={win.chooseFiles} />
-            ) : (
-              <FileList
-                feed={win.feed}
-                items={items}
-                selection={selection}
-                cursor={cursor}
-                dragging={dragging}
-                paused={paused}
-                summaryOf={summaryOf}
-                onPress={win.press}
-                onMove={win.moveCursor}
-                onMoveToEnd={win.moveCursorToEnd}
-                onReveal={win.reveal}
-                onReport={report}
-              />
-            )}
-            {shown && (
-              <ShownDetails
-                feed={win.feed}
-                id={shown.id}
-                selected={selection.size}
-                summaryOf={summaryOf}
-                onReveal={win.reveal}
-              />
-            )}
-          </div>
-          <SettingsColumn
-            settings={state.settings}
-            kinds={kinds}
-            encoders={encoders}
-            busy={converting}
-            onChange={win.changeSettings}
-            onPickFolder={win.pickOutputFolder}
-          />
+      <Toolbar
+        controls={controls}
+        busy={converting}
+        paused={paused}
+        platform={win.platform}
+        onAdd={win.chooseFiles}
+        onRemove={win.removeSelected}
+        onClearFinished={win.clearFinished}
+        onFeedback={() => win.openFeedback("suggestion")}
+        onSettings={win.openPreferences}
+        onConvert={win.convert}
+        onStop={win.stopRun}
+        onPause={win.pauseRun}
+        onResume={win.resumeRun}
+      />
+      <UpdateBanner versionUpdate={win.versionUpdate} busy={converting} />
+      {skipped > 0 && <NoticeBar text={skipNotice(skipped)} onClose={win.dismissNotice} />}
+      <div class="work">
+        <div class="list-column">
+          {items.length === 0 ? (
+            <EmptyList dragging={dragging} platform={win.platform} onChoose={win.chooseFiles} />
+          ) : (
+            <FileList
+              feed={win.feed}
+              items={items}
+              selection={selection}
+              cursor={cursor}
+              dragging={dragging}
+              paused={paused}
+              summaryOf={summaryOf}
+              onPress={win.press}
+              onMove={win.moveCursor}
+              onMoveToEnd={win.moveCursorToEnd}
+              onReveal={win.reveal}
+              onReport={report}
+            />
+          )}
+          {shown && (
+            <ShownDetails
+              feed={win.feed}
+              id={shown.id}
+              selected={selection.size}
+              summaryOf={summaryOf}
+              onReveal={win.reveal}
+            />
+          )}
         </div>
-        <Footer text={controls.convertReason ?? runText(position, done, paused)} />
+        <SettingsColumn
+          settings={state.settings}
+          kinds={kinds}
+          encoders={encoders}
+          busy={converting}
+          onChange={win.changeSettings}
+          onPickFolder={win.pickOutputFolder}
+        />
+      </div>
+      <Footer text={controls.convertReason ?? runText(position, done, paused)} />
     </main>
   );
 }

@@ -1,6 +1,11 @@
 // The advanced view: every setting, in a section per kind and one for all files.
 import { sectionOpen } from "../../app/panel-rules";
-import { allFilesCaption, audioCaption, imageCaption, videoCaption } from "../../app/section-captions";
+import {
+  allFilesCaption,
+  audioCaption,
+  imageCaption,
+  videoCaption,
+} from "../../app/section-captions";
 import type { HardwareEncoders } from "../../conversion/encoders";
 import type { Kind } from "../../conversion/formats";
 import type { ConversionSettings } from "../../conversion/settings";
@@ -21,7 +26,11 @@ export function AdvancedView(props: {
   const { settings, kinds, encoders, onChange } = props;
   return (
     <div class="advanced-view">
-      <AdvancedSection title={t("Videos")} caption={videoCaption(settings.video)} openByRule={sectionOpen("video", kinds)}>
+      <AdvancedSection
+        title={t("Videos")}
+        caption={videoCaption(settings.video)}
+        openByRule={sectionOpen("video", kinds)}
+      >
         <VideoSection settings={settings} encoders={encoders} onChange={onChange} />
       </AdvancedSection>
       <AdvancedSection
@@ -31,10 +40,18 @@ export function AdvancedView(props: {
       >
         <AudioSection audio={settings.audio} onChange={onChange} />
       </AdvancedSection>
-      <AdvancedSection title={t("Images")} caption={imageCaption(settings.image)} openByRule={sectionOpen("image", kinds)}>
+      <AdvancedSection
+        title={t("Images")}
+        caption={imageCaption(settings.image)}
+        openByRule={sectionOpen("image", kinds)}
+      >
         <ImageSection image={settings.image} onChange={onChange} />
       </AdvancedSection>
-      <AdvancedSection title={t("All files")} caption={allFilesCaption(settings)} openByRule={sectionOpen("all", kinds)}>
+      <AdvancedSection
+        title={t("All files")}
+        caption={allFilesCaption(settings)}
+        openByRule={sectionOpen("all", kinds)}
+      >
         <AllFilesSection settings={settings} onChange={onChange} />
       </AdvancedSection>
     </div>

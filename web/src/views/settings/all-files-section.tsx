@@ -7,12 +7,22 @@ import { t } from "../../i18n/translate";
 import { CheckRow, Row, TimeEntry, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
-export function AllFilesSection({ settings, onChange }: { settings: ConversionSettings; onChange: ChangeSettings }) {
+export function AllFilesSection({
+  settings,
+  onChange,
+}: {
+  settings: ConversionSettings;
+  onChange: ChangeSettings;
+}) {
   const disabled = useDisabled();
   const ids = { start: useId(), to: useId(), suffix: useId() };
   return (
     <>
-      <Row label={t("Keep")} for={ids.start} hint={t("Videos and audio only. Leave empty for the whole file.")}>
+      <Row
+        label={t("Keep")}
+        for={ids.start}
+        hint={t("Videos and audio only. Leave empty for the whole file.")}
+      >
         <TimeEntry
           id={ids.start}
           labelledBy={`${ids.start}-label`}
@@ -33,7 +43,9 @@ export function AllFilesSection({ settings, onChange }: { settings: ConversionSe
       <Row
         label={t("Name ending")}
         for={ids.suffix}
-        hint={t("clip.mov is saved as {name}", { name: exampleName(settings.suffix, settings.video.format) })}
+        hint={t("clip.mov is saved as {name}", {
+          name: exampleName(settings.suffix, settings.video.format),
+        })}
       >
         <input
           id={ids.suffix}

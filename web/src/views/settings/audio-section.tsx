@@ -8,7 +8,13 @@ import { formatGroups, keepFormatOption } from "./format-options";
 import { MegabytesField, Row, Segmented, Select } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
-export function AudioSection({ audio, onChange }: { audio: AudioSettings; onChange: ChangeSettings }) {
+export function AudioSection({
+  audio,
+  onChange,
+}: {
+  audio: AudioSettings;
+  onChange: ChangeSettings;
+}) {
   const ids = { format: useId(), aim: useId(), amount: useId() };
   const set = (fields: Partial<AudioSettings>) => onChange({ audio: { ...audio, ...fields } });
   const { targetMb } = audio;
@@ -36,7 +42,11 @@ export function AudioSection({ audio, onChange }: { audio: AudioSettings; onChan
             />
           </Row>
           {targetMb === null ? (
-            <Row label={t("Bitrate")} for={ids.amount} hint={t("128 kbps is fine for voice, 192 and up for music.")}>
+            <Row
+              label={t("Bitrate")}
+              for={ids.amount}
+              hint={t("128 kbps is fine for voice, 192 and up for music.")}
+            >
               <Select
                 id={ids.amount}
                 class="wide"
@@ -51,7 +61,12 @@ export function AudioSection({ audio, onChange }: { audio: AudioSettings; onChan
               for={ids.amount}
               hint={t("The bitrate is picked per file, between 32 and 320 kbps.")}
             >
-              <MegabytesField id={ids.amount} class="mb-field" value={targetMb} onChange={(mb) => set({ targetMb: mb })} />
+              <MegabytesField
+                id={ids.amount}
+                class="mb-field"
+                value={targetMb}
+                onChange={(mb) => set({ targetMb: mb })}
+              />
               <span class="muted">MB</span>
             </Row>
           )}

@@ -8,7 +8,13 @@ import { formatGroups, keepFormatOption } from "./format-options";
 import { Row, Select, Slider } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
-export function ImageSection({ image, onChange }: { image: ImageSettings; onChange: ChangeSettings }) {
+export function ImageSection({
+  image,
+  onChange,
+}: {
+  image: ImageSettings;
+  onChange: ChangeSettings;
+}) {
   const ids = { format: useId(), quality: useId(), side: useId() };
   const set = (fields: Partial<ImageSettings>) => onChange({ image: { ...image, ...fields } });
   return (
@@ -24,7 +30,11 @@ export function ImageSection({ image, onChange }: { image: ImageSettings; onChan
         />
       </Row>
       {hasImageQuality(image.format) && (
-        <Row label={t("Quality")} for={ids.quality} hint={t("85 looks like the original for most photos.")}>
+        <Row
+          label={t("Quality")}
+          for={ids.quality}
+          hint={t("85 looks like the original for most photos.")}
+        >
           <Slider
             id={ids.quality}
             min={IMAGE_QUALITY_RANGE.min}
@@ -43,7 +53,10 @@ export function ImageSection({ image, onChange }: { image: ImageSettings; onChan
           value={image.maxSide}
           options={[
             { value: 0, label: t("Keep original") },
-            ...IMAGE_SIDES.map((px) => ({ value: px, label: t("Longest side up to {px} px", { px }) })),
+            ...IMAGE_SIDES.map((px) => ({
+              value: px,
+              label: t("Longest side up to {px} px", { px }),
+            })),
           ]}
           onChoose={(value) => set({ maxSide: Number(value) })}
         />

@@ -8,7 +8,12 @@ import type { ChangeSettings } from "./change-settings";
 export function ModeBar({ mode, onChange }: { mode: Mode; onChange: ChangeSettings }) {
   return (
     <div class="mode-bar">
-      <Segmented label={t("Settings mode")} options={MODES} value={mode} onChoose={(value) => onChange({ mode: value })} />
+      <Segmented
+        label={t("Settings mode")}
+        options={MODES}
+        value={mode}
+        onChoose={(value) => onChange({ mode: value })}
+      />
     </div>
   );
 }

@@ -5,7 +5,11 @@ import { useId } from "preact/hooks";
 import { useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
-export function OutputFolderBar(props: { outDir: string | null; onChange: ChangeSettings; onPick(): void }) {
+export function OutputFolderBar(props: {
+  outDir: string | null;
+  onChange: ChangeSettings;
+  onPick(): void;
+}) {
   const { outDir } = props;
   const disabled = useDisabled();
   const caption = useId();
@@ -32,7 +36,12 @@ export function OutputFolderBar(props: { outDir: string | null; onChange: Change
             {t("Reset")}
           </button>
         )}
-        <button type="button" class="btn btn-bordered folder-change" disabled={disabled} onClick={props.onPick}>
+        <button
+          type="button"
+          class="btn btn-bordered folder-change"
+          disabled={disabled}
+          onClick={props.onPick}
+        >
           {t("Change…")}
         </button>
       </div>

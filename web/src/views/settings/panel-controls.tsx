@@ -113,7 +113,11 @@ export function Row(props: {
   const label = !props.label ? (
     <span class="row-label" />
   ) : props.group && target ? (
-    <label class="row-label" id={`${target}-label`} onClick={() => document.getElementById(target)?.focus()}>
+    <label
+      class="row-label"
+      id={`${target}-label`}
+      onClick={() => document.getElementById(target)?.focus()}
+    >
       {props.label}
     </label>
   ) : (

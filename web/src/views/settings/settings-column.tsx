@@ -41,7 +41,12 @@ export function SettingsColumn(props: SettingsPanelProps) {
           {settings.mode === "simple" ? (
             <SimpleView settings={settings} kinds={kinds} onChange={onChange} />
           ) : (
-            <AdvancedView settings={settings} kinds={kinds} encoders={encoders} onChange={onChange} />
+            <AdvancedView
+              settings={settings}
+              kinds={kinds}
+              encoders={encoders}
+              onChange={onChange}
+            />
           )}
         </div>
         <OutputFolderBar outDir={settings.outDir} onChange={onChange} onPick={props.onPickFolder} />

@@ -6,14 +6,24 @@ import { t } from "../../i18n/translate";
 import { MegabytesField, Segmented, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
-export function SimpleCompress({ settings, onChange }: { settings: ConversionSettings; onChange: ChangeSettings }) {
+export function SimpleCompress({
+  settings,
+  onChange,
+}: {
+  settings: ConversionSettings;
+  onChange: ChangeSettings;
+}) {
   const heading = useId();
   const strength = STRENGTHS.find((choice) => choice.value === settings.strength);
   return (
     <>
       <p class="compress-intro">
-        {t('Files keep their format and get smaller. Originals stay untouched: the copies end with "(compressed)".')}{" "}
-        {t("Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.")}
+        {t(
+          'Files keep their format and get smaller. Originals stay untouched: the copies end with "(compressed)".',
+        )}{" "}
+        {t(
+          "Uncompressed and lossless audio (WAV, FLAC…) becomes MP3, the only way to make it much smaller.",
+        )}
       </p>
       <div class="simple-block">
         <h3 class="block-heading" id={heading}>
@@ -29,7 +39,9 @@ export function SimpleCompress({ settings, onChange }: { settings: ConversionSet
       {settings.compressBy === "look" ? (
         <div class="simple-block">
           <p class="block-note">
-            {t("Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.")}
+            {t(
+              "Each video gets the smallest size that still looks the same, found by measuring a few samples. Audio and photos get medium compression.",
+            )}
           </p>
         </div>
       ) : settings.compressBy === "strength" ? (
@@ -74,7 +86,9 @@ function TargetSize({ mb, onChange }: { mb: number; onChange(mb: number): void }
           </button>
         ))}
       </div>
-      <p class="block-note">{t("Videos and audio aim at this size. Photos get medium compression.")}</p>
+      <p class="block-note">
+        {t("Videos and audio aim at this size. Photos get medium compression.")}
+      </p>
     </div>
   );
 }

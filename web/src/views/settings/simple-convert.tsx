@@ -23,11 +23,17 @@ export function SimpleConvert(props: {
   const { settings, onChange } = props;
   const heading = useId();
   const preset = PRESETS.find((choice) => choice.value === settings.preset);
-  const choose = (kind: Kind, format: string) => onChange({ formats: { ...settings.formats, [kind]: format } });
+  const choose = (kind: Kind, format: string) =>
+    onChange({ formats: { ...settings.formats, [kind]: format } });
   return (
     <>
       {simpleKinds(props.kinds).map((kind) => (
-        <FormatBlock key={kind} kind={kind} format={settings.formats[kind]} onChoose={(format) => choose(kind, format)} />
+        <FormatBlock
+          key={kind}
+          kind={kind}
+          format={settings.formats[kind]}
+          onChoose={(format) => choose(kind, format)}
+        />
       ))}
       <div class="simple-block">
         <h3 class="block-heading" id={heading}>
@@ -88,7 +94,9 @@ function FormatBlock(props: { kind: Kind; format: string; onChoose(format: strin
         ))}
       </select>
       <p class="block-note">
-        {featured ? t(featured.description) : t("Converts to {format}.", { format: formatDisplay(format) })}
+        {featured
+          ? t(featured.description)
+          : t("Converts to {format}.", { format: formatDisplay(format) })}
       </p>
     </div>
   );

@@ -9,11 +9,20 @@ import type { ChangeSettings } from "./change-settings";
 import { SimpleCompress } from "./simple-compress";
 import { SimpleConvert } from "./simple-convert";
 
-export function SimpleView(props: { settings: ConversionSettings; kinds: ReadonlySet<Kind>; onChange: ChangeSettings }) {
+export function SimpleView(props: {
+  settings: ConversionSettings;
+  kinds: ReadonlySet<Kind>;
+  onChange: ChangeSettings;
+}) {
   const { settings, kinds, onChange } = props;
   return (
     <div class="simple-view">
-      <Segmented label={t("What to do")} options={TASKS} value={settings.task} onChoose={(task) => onChange({ task })} />
+      <Segmented
+        label={t("What to do")}
+        options={TASKS}
+        value={settings.task}
+        onChoose={(task) => onChange({ task })}
+      />
       {settings.task === "convert" ? (
         <SimpleConvert settings={settings} kinds={kinds} onChange={onChange} />
       ) : (

@@ -46,7 +46,16 @@ export function VideoSection(props: {
 }) {
   const { settings, encoders, onChange } = props;
   const video = settings.video;
-  const ids = { format: useId(), codec: useId(), aim: useId(), amount: useId(), height: useId(), fps: useId(), sound: useId(), kbps: useId() };
+  const ids = {
+    format: useId(),
+    codec: useId(),
+    aim: useId(),
+    amount: useId(),
+    height: useId(),
+    fps: useId(),
+    sound: useId(),
+    kbps: useId(),
+  };
   const set = (fields: Partial<VideoSettings>) => onChange({ video: { ...video, ...fields } });
   const rows = videoRows(video);
   const codec = codecInEffect(video);
@@ -72,7 +81,10 @@ export function VideoSection(props: {
             id={ids.codec}
             class="wide"
             value={codec}
-            options={codecChoices(video.format).map((value) => ({ value, label: codecName(value) }))}
+            options={codecChoices(video.format).map((value) => ({
+              value,
+              label: codecName(value),
+            }))}
             onChoose={(value) => set({ codec: value as VideoCodec })}
           />
         </Row>
@@ -89,7 +101,11 @@ export function VideoSection(props: {
             />
           </Row>
           {video.rate === "quality" ? (
-            <Row label={t("Quality")} for={ids.amount} hint={t("Lower numbers look better and make bigger files.")}>
+            <Row
+              label={t("Quality")}
+              for={ids.amount}
+              hint={t("Lower numbers look better and make bigger files.")}
+            >
               <Slider
                 id={ids.amount}
                 min={CRF_RANGE.min}
@@ -101,8 +117,17 @@ export function VideoSection(props: {
               />
             </Row>
           ) : (
-            <Row label={t("Each file")} for={ids.amount} hint={t("Approximate. Very small targets look blocky.")}>
-              <MegabytesField id={ids.amount} class="mb-field" value={video.targetMb} onChange={(targetMb) => set({ targetMb })} />
+            <Row
+              label={t("Each file")}
+              for={ids.amount}
+              hint={t("Approximate. Very small targets look blocky.")}
+            >
+              <MegabytesField
+                id={ids.amount}
+                class="mb-field"
+                value={video.targetMb}
+                onChange={(targetMb) => set({ targetMb })}
+              />
               <span class="muted">MB</span>
             </Row>
           )}
@@ -118,9 +143,14 @@ export function VideoSection(props: {
               options={[
                 {
                   value: 0,
-                  label: animation ? t("Up to {height}p", { height: ANIMATION_HEIGHT }) : t("Keep original"),
+                  label: animation
+                    ? t("Up to {height}p", { height: ANIMATION_HEIGHT })
+                    : t("Keep original"),
                 },
-                ...VIDEO_HEIGHTS.map((height) => ({ value: height, label: t("Up to {height}p", { height }) })),
+                ...VIDEO_HEIGHTS.map((height) => ({
+                  value: height,
+                  label: t("Up to {height}p", { height }),
+                })),
               ]}
               onChoose={(value) => set({ height: Number(value) })}
             />

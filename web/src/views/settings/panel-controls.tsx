@@ -166,7 +166,16 @@ export function Select(props: {
           {option.label}
         </option>
       ))}
-      {props.groups?.map((group) => (
+      {props.groups && <OptionGroups groups={props.groups} />}
+    </select>
+  );
+}
+
+/** The options of a select in titled groups. */
+export function OptionGroups({ groups }: { groups: readonly OptionGroup[] }) {
+  return (
+    <>
+      {groups.map((group) => (
         <optgroup key={group.label} label={group.label}>
           {group.options.map((option) => (
             <option key={option.value} value={option.value}>
@@ -175,7 +184,7 @@ export function Select(props: {
           ))}
         </optgroup>
       ))}
-    </select>
+    </>
   );
 }
 

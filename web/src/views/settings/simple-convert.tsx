@@ -6,7 +6,7 @@ import { FEATURED_FORMATS, type Kind } from "../../conversion/formats";
 import type { ConversionSettings } from "../../conversion/settings";
 import { mark, t } from "../../i18n/translate";
 import { formatGroups } from "./format-options";
-import { RadioButtons, Segmented, useDisabled } from "./panel-controls";
+import { OptionGroups, RadioButtons, Segmented, useDisabled } from "./panel-controls";
 import type { ChangeSettings } from "./change-settings";
 
 const HEADINGS: Readonly<Record<Kind, string>> = {
@@ -83,15 +83,7 @@ function FormatBlock(props: { kind: Kind; format: string; onChoose(format: strin
         <option value="" disabled>
           {t("Other formats…")}
         </option>
-        {formatGroups(kind).map((group) => (
-          <optgroup key={group.label} label={group.label}>
-            {group.options.map((option) => (
-              <option key={option.value} value={option.value}>
-                {option.label}
-              </option>
-            ))}
-          </optgroup>
-        ))}
+        <OptionGroups groups={formatGroups(kind)} />
       </select>
       <p class="block-note">
         {featured

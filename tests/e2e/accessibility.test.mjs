@@ -1,12 +1,12 @@
 // axe-core in the real window, light and dark, on every screen and dialog: no serious or critical
 // violation (text contrast among them), and none of the landmark and heading checks.
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, readFile, rm, symlink, writeFile } from "node:fs/promises";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Key, launch, root, until } from "./harness.mjs";
-import { makeVideo } from "./media.mjs";
+import { Key, launch, root, shown, until } from "./harness.mjs";
+import { makeBroken, makeEngineFreePath, makeVideo } from "./media.mjs";
 
 // Checks of structure that axe rates moderate but that decide how a screen reader finds its way.
 const STRUCTURE = /^(landmark-.*|region|page-has-heading-one|heading-order)$/;
@@ -32,24 +32,15 @@ const files = {};
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-axe-"));
   files.clip = makeVideo(path.join(media, "clip.mp4"), 1);
-  files.broken = path.join(media, "broken.mp4");
-  await writeFile(files.broken, Buffer.alloc(4096, 7));
+  files.broken = makeBroken(path.join(media, "broken.mp4"));
   files.notes = path.join(media, "notes.txt");
   await writeFile(files.notes, "not media");
-  files.bin = path.join(media, "bin");
-  await mkdir(files.bin);
-  await symlink("/usr/bin/WebKitWebDriver", path.join(files.bin, "WebKitWebDriver"));
+  files.bin = makeEngineFreePath(path.join(media, "bin"));
 });
 after(() => rm(media, { recursive: true, force: true }));
 
 // The states of the converter, each reached from the one before.
 const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
-const shown = (app, selector) =>
-  until(
-    () => page(app, "return !!document.querySelector(arguments[0])", selector),
-    `${selector} shows`,
-    20_000,
-  );
 const STATES = [
   { name: "the empty converter", reach: (app) => shown(app, ".empty-list") },
   {

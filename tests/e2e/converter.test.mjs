@@ -18,7 +18,7 @@ import {
   seriousViolations,
   until,
 } from "./harness.mjs";
-import { makeAudio, makeImage, makeVideo } from "./media.mjs";
+import { makeBroken, makeAudio, makeImage, makeVideo } from "./media.mjs";
 
 let app;
 let media;
@@ -90,8 +90,7 @@ before(async () => {
   files.song = makeAudio(path.join(media, "song.wav"), 2);
   files.photo = makeImage(path.join(media, "photo.png"));
   files.long = makeVideo(path.join(media, "long.mov"), 120, "1280x720");
-  files.broken = path.join(media, "broken.mp4");
-  await writeFile(files.broken, Buffer.alloc(4096, 7));
+  files.broken = makeBroken(path.join(media, "broken.mp4"));
   files.notes = path.join(media, "notes.txt");
   await writeFile(files.notes, "not media");
   files.folder = path.join(media, "a folder");

@@ -464,6 +464,15 @@ export async function seriousViolations(app) {
  * Drops the files on the window as the desktop would, which grants them to the engine, and
  * resolves once every one of them is listed and probed.
  */
+/** Waits until an element matching `selector` is in the page. */
+export function shown(app, selector) {
+  return until(
+    () => app.driver.executeScript("return !!document.querySelector(arguments[0])", selector),
+    `${selector} shows`,
+    20_000,
+  );
+}
+
 export async function dropFiles(app, paths) {
   await app.invoke("test.drop", { paths });
   await until(

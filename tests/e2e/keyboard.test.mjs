@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dropFiles, helperProgram, Key, launch, until } from "./harness.mjs";
-import { makeVideo } from "./media.mjs";
+import { makeBroken, makeVideo } from "./media.mjs";
 
 const pressKey = helperProgram("press_key");
 let app;
@@ -56,8 +56,7 @@ const listed = (...paths) => dropFiles(app, paths);
 before(async () => {
   media = await mkdtemp(path.join(os.tmpdir(), "reelwise-keyboard-"));
   files.long = makeVideo(path.join(media, "long.mov"), 120, "1280x720");
-  files.broken = path.join(media, "broken.mp4");
-  await writeFile(files.broken, Buffer.alloc(4096, 7));
+  files.broken = makeBroken(path.join(media, "broken.mp4"));
   files.notes = path.join(media, "notes.txt");
   await writeFile(files.notes, "not media");
   app = await launch();

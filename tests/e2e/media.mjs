@@ -1,5 +1,7 @@
 // Small media files made with Debian's ffmpeg for the end-to-end suites.
 import { execFileSync } from "node:child_process";
+import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import path from "node:path";
 
 function make(output, args) {
   execFileSync("ffmpeg", ["-hide_banner", "-v", "error", "-y", ...args, output]);
@@ -33,4 +35,17 @@ export function makeAudio(output, seconds = 2) {
 
 export function makeImage(output) {
   return make(output, ["-f", "lavfi", "-i", "testsrc2=size=640x480", "-frames:v", "1"]);
+}
+
+/** A file named like a video that holds no media: the engine fails on it. */
+export function makeBroken(output) {
+  writeFileSync(output, Buffer.alloc(4096, 7));
+  return output;
+}
+
+/** A folder for PATH in which the WebDriver is found and the engine is not. */
+export function makeEngineFreePath(folder) {
+  mkdirSync(folder);
+  symlinkSync("/usr/bin/WebKitWebDriver", path.join(folder, "WebKitWebDriver"));
+  return folder;
 }

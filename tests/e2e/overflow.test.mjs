@@ -2,12 +2,12 @@
 // sideways: on the converter with rows in every state, in both settings views, in both dialogs and
 // on the setup screen. A text may be cut with an ellipsis only where its tooltip holds it whole.
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { launch, until } from "./harness.mjs";
-import { makeVideo } from "./media.mjs";
+import { launch, shown, until } from "./harness.mjs";
+import { makeBroken, makeEngineFreePath, makeVideo } from "./media.mjs";
 
 const LANGUAGES = ["en", "fr", "es", "pt", "it", "sv", "id", "hi"];
 const MINIMUM = { width: 760, height: 480 };
@@ -36,23 +36,14 @@ before(async () => {
     1,
   );
   files.long = makeVideo(path.join(media, "long.mov"), 60);
-  files.broken = path.join(media, "broken.mp4");
-  await writeFile(files.broken, Buffer.alloc(4096, 7));
+  files.broken = makeBroken(path.join(media, "broken.mp4"));
   files.notes = path.join(media, "notes.txt");
   await writeFile(files.notes, "not media");
-  files.bin = path.join(media, "bin");
-  await mkdir(files.bin);
-  await symlink("/usr/bin/WebKitWebDriver", path.join(files.bin, "WebKitWebDriver"));
+  files.bin = makeEngineFreePath(path.join(media, "bin"));
 });
 after(() => rm(media, { recursive: true, force: true }));
 
 const page = (app, script, ...args) => app.driver.executeScript(script, ...args);
-const shown = (app, selector) =>
-  until(
-    () => page(app, "return !!document.querySelector(arguments[0])", selector),
-    `${selector} shows`,
-    20_000,
-  );
 
 async function toMinimumSize(app) {
   await app.driver.manage().window().setRect(MINIMUM);

@@ -1,10 +1,10 @@
 // Saves screenshots of the real window in the states people see most, for a person to look at:
 // node tests/e2e/screenshots.mjs OUTPUT_FOLDER (on a display; scripts/screenshots.sh sets one up).
-import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { Key, launch, until } from "./harness.mjs";
-import { makeAudio, makeImage, makeVideo } from "./media.mjs";
+import { makeAudio, makeEngineFreePath, makeImage, makeVideo } from "./media.mjs";
 
 const out = path.resolve(process.argv[2] ?? "build/screenshots");
 await mkdir(out, { recursive: true });
@@ -34,9 +34,7 @@ const page = (app, script, ...args) => app.driver.executeScript(script, ...args)
 const languages = (process.env.REELWISE_SHOT_LANGUAGES ?? "fr,hi,es").split(",");
 
 // A search path with the WebDriver and no engine on it, so the app finds no engine.
-const noEngine = path.join(media, "bin");
-await mkdir(noEngine);
-await symlink("/usr/bin/WebKitWebDriver", path.join(noEngine, "WebKitWebDriver"));
+const noEngine = makeEngineFreePath(path.join(media, "bin"));
 
 const files = {
   long: makeVideo(path.join(media, "Holiday in the mountains.mov"), 40, "1280x720"),

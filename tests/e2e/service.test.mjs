@@ -10,7 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { startService } from "../service/start.mjs";
 import { serveEngine } from "./engine-archive.mjs";
 import { launch, seriousViolations, settle, until } from "./harness.mjs";
-import { makeVideo } from "./media.mjs";
+import { makeBroken, makeVideo } from "./media.mjs";
 
 // Folder and file names that must never reach the service.
 const FOLDER = "Private Holiday Footage";
@@ -93,8 +93,7 @@ async function failOne(app, name) {
   const ui = helpers(app);
   await service.setRoutes(ACCEPT);
   await writeFile(path.join(service.dir, "requests.jsonl"), "");
-  const broken = path.join(media, name);
-  await writeFile(broken, Buffer.alloc(4096, 7));
+  const broken = makeBroken(path.join(media, name));
   await app.invoke("test.drop", { paths: [broken] });
   await until(
     () => ui.page("return document.querySelectorAll('[role=option]').length === 1"),
@@ -225,8 +224,7 @@ describe("in one window", () => {
 
     await service.setRoutes(ACCEPT);
     await writeFile(path.join(service.dir, "requests.jsonl"), "");
-    const broken = path.join(media, "Birthday of Ada.mp4");
-    await writeFile(broken, Buffer.alloc(4096, 7));
+    const broken = makeBroken(path.join(media, "Birthday of Ada.mp4"));
     await app.invoke("test.drop", { paths: [broken] });
     await until(
       () => ui.page("return document.querySelectorAll('[role=option]').length === 1"),
@@ -437,8 +435,7 @@ describe("names of the user's", () => {
     const folder = path.join(home, "Wombatmarker Ferien 東京 [2024] 'alt' \"neu\"");
     await mkdir(folder);
     const good = makeVideo(path.join(folder, "Okapimarker «Jüri's» (1) 映像.mp4"), 1);
-    const broken = path.join(folder, "Quokkamarker Ärger [b] 'x'.mov");
-    await writeFile(broken, Buffer.alloc(4096, 7));
+    const broken = makeBroken(path.join(folder, "Quokkamarker Ärger [b] 'x'.mov"));
     await app.setPicks([path.join(home, "Numbatmarker Ausgabe ü (fehlt)")]);
     await ui.page("document.querySelector('.folder-change').click()");
     await until(

@@ -2,14 +2,14 @@
 // download is worded for people, a second try installs from the stand-in service, and the
 // converter follows without a restart, with the files dropped meanwhile probed.
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, rm, symlink } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { startService } from "../service/start.mjs";
 import { serveEngine } from "./engine-archive.mjs";
 import { launch, seriousViolations, until } from "./harness.mjs";
-import { makeVideo } from "./media.mjs";
+import { makeEngineFreePath, makeVideo } from "./media.mjs";
 
 const VERSION = "7.1-setup";
 let service;
@@ -24,9 +24,7 @@ const press = () => page("document.querySelector('.setup-button').click()");
 before(async () => {
   folder = await mkdtemp(path.join(os.tmpdir(), "reelwise-setup-"));
   // A search path holding the WebDriver only, so the app finds no engine.
-  const bin = path.join(folder, "bin");
-  await mkdir(bin);
-  await symlink("/usr/bin/WebKitWebDriver", path.join(bin, "WebKitWebDriver"));
+  const bin = makeEngineFreePath(path.join(folder, "bin"));
   service = await startService();
   app = await launch({ env: { REELWISE_SERVICE_URL: service.url, PATH: bin } });
   await until(() => page("return !!document.querySelector('.setup')"), "the setup screen shows");

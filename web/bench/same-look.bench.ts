@@ -4,13 +4,11 @@
 // plain encode. The search costs about the same for any length, so its share falls as clips grow.
 // Goal: smaller than balanced at the same or a better score, in at most twice the time. An item
 // that does not convert ends the benchmark with an error and no figure.
-import { spawnSync } from "node:child_process";
 import { mkdirSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { createQueue } from "../src/conversion/queue";
-import { ssimOf } from "../src/conversion/same-look";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../src/conversion/settings";
-import { makeClip, makeFlatClip, tempFolder } from "../test/conversion/media";
+import { makeClip, makeFlatClip, tempFolder, wholeFileSsim } from "../test/conversion/media";
 import { ProcessHost } from "../test/conversion/process-host";
 import { silentReporting } from "../test/conversion/silent-reporting";
 import { table } from "./figures";
@@ -31,25 +29,6 @@ async function convert(source: string, settings: ConversionSettings) {
   const [item] = queue.store.get().items;
   if (item.state !== "done") throw new Error(`${source} did not convert: ${item.error}`);
   return { ms, item };
-}
-
-function score(source: string, output: string): number {
-  const args = [
-    "-hide_banner",
-    "-nostdin",
-    "-i",
-    source,
-    "-i",
-    output,
-    "-lavfi",
-    "[1:v][0:v]ssim",
-    "-f",
-    "null",
-    "-",
-  ];
-  const measured = ssimOf(spawnSync("/usr/bin/ffmpeg", args, { encoding: "utf8" }).stderr);
-  if (measured === null) throw new Error(`no SSIM for ${output}`);
-  return measured;
 }
 
 try {
@@ -91,7 +70,7 @@ try {
         name,
         chosen,
         `${bytes}`,
-        score(source, run.item.output!).toFixed(4),
+        wholeFileSsim(source, run.item.output!).toFixed(4),
         `${run.ms.toFixed(0)} ms`,
       ]);
     }

@@ -1,6 +1,6 @@
 // The window's engine: asked for at start, installed from the setup screen or the About tab, and
 // once ready, tested for hardware encoders and handed the files that waited for it. With the
-// engine ready the converter shows, and with it the checks for a newer version of Reelwise.
+// engine ready, Convert can start and the checks for a newer version of Reelwise begin.
 import { detectEncoders } from "../conversion/encoders";
 import type { InstallProgress } from "../conversion/engine-host";
 import type { AppReporting } from "../conversion/reporting";

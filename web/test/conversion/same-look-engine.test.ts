@@ -1,14 +1,13 @@
 // "Same look" compression with the real engine: samples measured, a quality chosen per content,
 // the whole file encoded once at it, and nothing left behind by a stop.
-import { spawnSync } from "node:child_process";
 import { readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { noEncoders } from "../../src/conversion/encoders";
 import { createQueue } from "../../src/conversion/queue";
-import { SAME_LOOK_SSIM, ssimOf } from "../../src/conversion/same-look";
+import { SAME_LOOK_SSIM } from "../../src/conversion/same-look";
 import { DEFAULT_SETTINGS, type ConversionSettings } from "../../src/conversion/settings";
-import { makeClip, makeFlatClip, makeStarvedClip, tempFolder } from "./media";
+import { makeClip, makeFlatClip, makeStarvedClip, tempFolder, wholeFileSsim } from "./media";
 import { ProcessHost } from "./process-host";
 import { silentReporting } from "./silent-reporting";
 import { runSetup } from "./run-setup";
@@ -21,27 +20,6 @@ afterEach(() => {
 });
 
 const LOOK: ConversionSettings = { ...DEFAULT_SETTINGS, task: "compress", compressBy: "look" };
-
-function wholeFileScore(source: string, output: string): number {
-  const { stderr } = spawnSync(
-    "/usr/bin/ffmpeg",
-    [
-      "-hide_banner",
-      "-nostdin",
-      "-i",
-      source,
-      "-i",
-      output,
-      "-lavfi",
-      "[1:v][0:v]ssim",
-      "-f",
-      "null",
-      "-",
-    ],
-    { encoding: "utf8" },
-  );
-  return ssimOf(stderr)!;
-}
 
 async function compress(make: (path: string, seconds: number) => void) {
   const dir = tempFolder();
@@ -66,7 +44,7 @@ describe("same look with the real engine", () => {
       expect(item.look).toMatchObject({ found: true });
       if (!item.look?.found) return;
       expect(item.look.score).toBeGreaterThanOrEqual(SAME_LOOK_SSIM);
-      expect(wholeFileScore(source, item.output!)).toBeGreaterThanOrEqual(SAME_LOOK_SSIM);
+      expect(wholeFileSsim(source, item.output!)).toBeGreaterThanOrEqual(SAME_LOOK_SSIM);
       expect(readdirSync(host.sampleFolder!)).toEqual([]);
       chosen.push(item.look.crf);
     }

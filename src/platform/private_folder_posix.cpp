@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "platform/os_error.h"
 #include "platform/private_folder.h"
@@ -27,15 +26,6 @@ Result<PrivateFolder> PrivateFolder::create(const std::string& prefix) {
   std::string pattern = (temporary_root() / (prefix + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) return os_error();
   return PrivateFolder(std::filesystem::path(pattern));
-}
-
-PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
-    : path_(std::exchange(other.path_, {})) {}
-
-PrivateFolder::~PrivateFolder() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace reelwise::platform

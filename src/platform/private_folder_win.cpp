@@ -24,13 +24,4 @@ Result<PrivateFolder> PrivateFolder::create(const std::string& prefix) {
   return windows_error(ERROR_ALREADY_EXISTS);
 }
 
-PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
-    : path_(std::exchange(other.path_, {})) {}
-
-PrivateFolder::~PrivateFolder() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 }  // namespace reelwise::platform

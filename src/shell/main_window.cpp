@@ -4,6 +4,7 @@
 #include "platform/sandbox.h"
 #include "shell/app_scheme.h"
 #include "shell/bridge_script.h"
+#include "shell/system_font.h"
 #include "shell/test_seams.h"
 
 namespace reelwise::shell {
@@ -50,6 +51,7 @@ WebKitUserContentManager* new_content_manager() {
     webkit_user_content_manager_add_script(content, painted);
     webkit_user_script_unref(painted);
   }
+  add_system_font_style_sheet(content);
   return content;
 }
 

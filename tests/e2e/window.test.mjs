@@ -21,6 +21,19 @@ describe("the main window", () => {
     assert.equal(page.title, "Reelwise");
   });
 
+  test("names the desktop's interface font, as installed, first", async () => {
+    const font = await app.driver.executeScript(`return {
+      named: getComputedStyle(document.documentElement).getPropertyValue("--system-font").trim(),
+      body: getComputedStyle(document.body).fontFamily,
+    }`);
+    const family = JSON.parse(font.named);
+    const installed = execFileSync("fc-list", [":", "family"], { encoding: "utf8" })
+      .split("\n")
+      .flatMap((line) => line.split(","));
+    assert.ok(installed.includes(family), `${family} is not an installed family`);
+    assert.ok(font.body.startsWith(font.named), font.body);
+  });
+
   test("the page cannot reach a server on 127.0.0.1 by itself", async () => {
     let requests = 0;
     const server = createServer((_, response) => {

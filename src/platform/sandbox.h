@@ -11,7 +11,8 @@ namespace reelwise::platform {
 
 // Whether processes can be confined with bubblewrap here: the program is installed and the
 // system lets a process make a new user namespace, which some systems turn off. Without either,
-// a sandboxed web process could not start at all.
+// a sandboxed web process could not start at all. Found out once, by a short-lived child
+// process, and remembered; callers on other threads wait for the first answer.
 bool sandbox_available();
 
 // Where a confined process may write: in the `writable` folders and below them, except in the

@@ -72,12 +72,14 @@ std::vector<std::string> confined_args(const fs::path& program,
 
 }  // namespace
 
-bool sandbox_available() { return access(kBubblewrap, X_OK) == 0 && can_make_user_namespace(); }
+bool sandbox_available() {
+  static const bool available = access(kBubblewrap, X_OK) == 0 && can_make_user_namespace();
+  return available;
+}
 
 Result<Spawned> spawn_confined(const fs::path& program, const std::vector<std::string>& args,
                                const WriteGrants& grants) {
-  static const bool confined = sandbox_available();
-  if (!confined) return spawn(program, args);
+  if (!sandbox_available()) return spawn(program, args);
   return spawn(kBubblewrap, confined_args(program, args, grants));
 }
 

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/config.h"
 #include "net/http_client.h"
 #include "platform/dirs.h"
 #include "platform/running_copy.h"
+#include "platform/sandbox.h"
 #include "shell/app.h"
 #include "shell/automation.h"
 #include "shell/page_painting.h"
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
   // Read before anything else: an update replaces the file at this path while the program runs.
   const auto program = platform::running_program();
   const std::vector<std::string> args(argv, argv + argc);
+  // Whether the web process can be confined takes a short-lived child process to find out; it
+  // is asked beside GTK's set-up, and the window's web context takes the remembered answer.
+  const std::jthread sandbox_check([] { platform::sandbox_available(); });
   g_set_prgname(config::kAppId);
   if (!gtk_init_check(&argc, &argv)) {
     std::fputs("Reelwise could not start: no display is available\n", stderr);

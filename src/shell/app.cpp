@@ -32,7 +32,7 @@ void App::close() {
 }
 
 int App::run() {
-  window_.open();
+  window_.show();
   gtk_main();
   commands_.shutdown();
   return 0;

@@ -110,6 +110,7 @@ MainWindow::MainWindow(const std::filesystem::path& data_dir, bool automated,
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  webkit_web_view_load_uri(view_, kAppPage);
 }
 
 MainWindow::~MainWindow() {
@@ -118,10 +119,7 @@ MainWindow::~MainWindow() {
   gtk_widget_destroy(window_);
 }
 
-void MainWindow::open() {
-  webkit_web_view_load_uri(view_, kAppPage);
-  gtk_widget_show_all(window_);
-}
+void MainWindow::show() { gtk_widget_show_all(window_); }
 
 void MainWindow::hide() { gtk_widget_hide(window_); }
 

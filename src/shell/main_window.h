@@ -15,7 +15,9 @@ namespace reelwise::shell {
 class MainWindow {
  public:
   // `data_dir` keeps the web view's data (localStorage among it). With `automated` set the view
-  // is built for a WebDriver session (test builds only).
+  // is built for a WebDriver session (test builds only). The front end starts loading at once, so
+  // the web process starts while the rest of the app is set up; the page's files are served, and
+  // its calls answered, only once the main loop runs.
   MainWindow(const std::filesystem::path& data_dir, bool automated, std::function<void()> on_close);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -26,8 +28,7 @@ class MainWindow {
   WebKitWebContext* context() const { return context_.get(); }
   WebKitUserContentManager* content() const { return content_.get(); }
 
-  // Loads the front end and shows the window.
-  void open();
+  void show();
   void hide();
 
  private:

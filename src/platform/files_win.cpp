@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "platform/wide_text.h"
 #include "platform/windows_error.h"
 
@@ -143,7 +144,7 @@ Creation create_file_in(const std::string& dir, const FolderId& expected, const 
 }
 
 std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& dir) {
-  auto id = folder_id(to_utf8(dir.native()));
+  auto id = folder_id(path_text(dir));
   if (!id) return std::nullopt;
   // A semaphore, not a mutex: a mutex could be taken twice by one thread and must be released by
   // the thread that took it.

@@ -34,3 +34,7 @@ add_library(reelwise_update_support STATIC minisign_keys.cpp)
 target_link_libraries(reelwise_update_support PUBLIC reelwise_test_support)
 reelwise_windows_test(minisign_test minisign_test.cpp)
 target_link_libraries(minisign_test PRIVATE reelwise_update_support)
+
+# Paths: names with accents and CJK characters between the host's texts and the file system.
+reelwise_windows_test(path_text_test path_text_test.cpp)
+target_link_libraries(path_text_test PRIVATE reelwise_test_support)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/path_rules.h"
 #include "platform/path_text.h"
 #include "platform/wide_text.h"
 #include "platform/windows_error.h"
@@ -65,10 +66,7 @@ class OpenFolder {
   // so that no link on the way to it can lead elsewhere; nothing when the name is no plain name.
   std::optional<std::wstring> entry(const std::string& name) const {
     auto wide_name = to_wide(name);
-    if (!wide_name || wide_name->find_first_of(L"\\/:") != std::wstring::npos ||
-        *wide_name == L"." || *wide_name == L"..") {
-      return std::nullopt;
-    }
+    if (!wide_name || !is_plain_name(name)) return std::nullopt;
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
       const DWORD length =

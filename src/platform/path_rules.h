@@ -24,7 +24,8 @@ inline constexpr std::string_view kNotInAName{"/\0", 2};
 #endif
 
 // Whether the text is one plain name inside a folder: not empty, not "." or "..", and without a
-// separator or a NUL (on Windows also without ":", which names a drive or a file's stream).
+// separator or a NUL (on Windows also without ":", which names a drive or a file's stream, and
+// not ending in "." or a space, which Windows drops, so that the name would be another file's).
 bool is_plain_name(std::string_view name);
 
 }  // namespace reelwise::platform

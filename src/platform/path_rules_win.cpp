@@ -59,7 +59,8 @@ bool is_full_path(std::string_view path) {
 
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(kNotInAName) == std::string_view::npos;
+         name.find_first_of(kNotInAName) == std::string_view::npos && !name.ends_with('.') &&
+         !name.ends_with(' ');
 }
 
 }  // namespace reelwise::platform

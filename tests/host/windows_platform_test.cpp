@@ -180,8 +180,8 @@ TEST(PathRules, FullPathsAndPlainNames) {
     EXPECT_FALSE(is_full_path(partial)) << partial;
   }
   EXPECT_TRUE(is_plain_name("ffmpeg.exe"));
-  for (const char* name :
-       {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe", "ffmpeg.exe:stream"}) {
+  for (const char* name : {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe",
+                           "ffmpeg.exe:stream", "ffmpeg.exe.", "ffmpeg.exe "}) {
     EXPECT_FALSE(is_plain_name(name)) << name;
   }
 }
@@ -216,6 +216,9 @@ TEST(FolderIdentity, CreatesAndRemovesOnlyInTheExpectedFolder) {
   EXPECT_EQ(create_file_in(dir, id, "clip.mp4"), Creation::kCreated);
   EXPECT_EQ(create_file_in(dir, id, "clip.mp4"), Creation::kTaken);
   EXPECT_EQ(create_file_in(dir, id, "..\\clip.mp4"), Creation::kNotCreated);
+  // Windows would drop the "." and make "clip" elsewhere than through the folder's own path.
+  EXPECT_EQ(create_file_in(dir, id, "clip."), Creation::kNotCreated);
+  EXPECT_FALSE(fs::exists(root.path() / "clip"));
   fs::create_directory(root.path() / "folder");
   EXPECT_FALSE(remove_file_in(dir, id, "folder"));
   EXPECT_TRUE(fs::is_directory(root.path() / "folder"));

@@ -19,7 +19,7 @@ bool names_only_a_file(const std::string& part) {
 Status check_names(const std::string& dir, const std::string& base, const std::string& ext) {
   if (!platform::is_full_path(dir)) return Error{"the output folder must be a full path"};
   if (!names_only_a_file(base) || !names_only_a_file(ext) || dir.find('\0') != std::string::npos) {
-    return Error{"the output file name cannot contain \"/\" or a NUL character"};
+    return Error{"the output file name cannot contain " + std::string(platform::kNotInANameText)};
   }
   const std::string name = base + "." + ext;
   if (name == "." || name == "..") return Error{"the output file name cannot be \".\" or \"..\""};

@@ -16,11 +16,22 @@ std::string path_key(std::string_view path);
 // a drive letter followed by a separator ("C:\", "c:/") or a network share ("\\server\share").
 bool is_full_path(std::string_view path);
 
-// The characters that cannot stand in a plain name: "/" and NUL; on Windows also "\" and ":".
+// The characters that cannot stand in a plain name, and how error texts name them: "/" and NUL
+// here; on Windows every character the system refuses in a name: both separators, ":" (which
+// names a drive or a file's stream), the wildcards "*" and "?", the double quote, "<", ">", "|"
+// and every control character, NUL among them.
 #ifdef _WIN32
-inline constexpr std::string_view kNotInAName{"/\\:\0", 4};
+inline constexpr std::string_view kNotInAName{
+    "\\/:*?\"<>|"
+    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f",
+    41};
+inline constexpr std::string_view kNotInANameText{
+    "\"\\\", \"/\", \":\", \"*\", \"?\", \"<\", \">\", \"|\", a double quote or a control "
+    "character"};
 #else
 inline constexpr std::string_view kNotInAName{"/\0", 2};
+inline constexpr std::string_view kNotInANameText{"\"/\" or a NUL character"};
 #endif
 
 // Whether the text is one plain name inside a folder: not empty, not "." or "..", and without a

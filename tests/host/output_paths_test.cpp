@@ -207,7 +207,13 @@ TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFold
   constexpr const char* kEnd = "the output file name cannot end in \".\" or a space";
 #endif
   constexpr const char* kRelative = "the output folder must be a full path";
+#ifdef _WIN32
+  constexpr const char* kBadName =
+      "the output file name cannot contain \"\\\", \"/\", \":\", \"*\", \"?\", \"<\", \">\", "
+      "\"|\", a double quote or a control character";
+#else
   constexpr const char* kBadName = "the output file name cannot contain \"/\" or a NUL character";
+#endif
   constexpr const char* kDots = "the output file name cannot be \".\" or \"..\"";
   struct Case {
     std::string dir, base, ext, error;
@@ -223,6 +229,14 @@ TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFold
       {dir(), "clip", "mp4\\..\\..\\x", kBadName},
       {dir(), "C:\\Windows\\x", "", kBadName},
       {dir(), "clip", "mp4:stream", kBadName},
+      {dir(), "a*b", "mp4", kBadName},
+      {dir(), "a?b", "mp4", kBadName},
+      {dir(), "say \"hi\"", "mp4", kBadName},
+      {dir(), "a<b", "mp4", kBadName},
+      {dir(), "a>b", "mp4", kBadName},
+      {dir(), "a|b", "mp4", kBadName},
+      {dir(), "tab\there", "mp4", kBadName},
+      {dir(), "clip", "mp4\x1f", kBadName},
       {dir(), std::string("a\0b", 3), "mp4", kBadName},
       {dir() + std::string("\0x", 2), "clip", "mp4", kBadName},
       {dir(), ".", "", kDots},

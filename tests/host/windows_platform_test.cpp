@@ -180,8 +180,9 @@ TEST(PathRules, FullPathsAndPlainNames) {
     EXPECT_FALSE(is_full_path(partial)) << partial;
   }
   EXPECT_TRUE(is_plain_name("ffmpeg.exe"));
-  for (const char* name : {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe",
-                           "ffmpeg.exe:stream", "ffmpeg.exe.", "ffmpeg.exe "}) {
+  for (const char* name :
+       {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe", "ffmpeg.exe:stream",
+        "ffmpeg.exe.", "ffmpeg.exe ", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb", "a\x1f"}) {
     EXPECT_FALSE(is_plain_name(name)) << name;
   }
 }

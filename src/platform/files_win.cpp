@@ -94,6 +94,21 @@ class OpenFolder {
   HANDLE handle_;
 };
 
+// The volume's serial number and the file's index on it, for what the path reaches now; nothing
+// when it cannot be opened.
+std::optional<std::pair<DWORD, unsigned long long>> identity_of(const std::string& path) {
+  const auto wide = to_wide(path);
+  if (!wide) return std::nullopt;
+  // Backup semantics open a folder too.
+  const OpenHandle file(wide.value(), FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS);
+  const auto info = file.info();
+  if (!info) return std::nullopt;
+  return std::pair{
+      info->dwVolumeSerialNumber,
+      (static_cast<unsigned long long>(info->nFileIndexHigh) << 32) | info->nFileIndexLow};
+}
+
 std::wstring lock_name(const FolderId& id) {
   return L"Local\\reelwise-folder-lock-" + std::to_wstring(id.device) + L"-" +
          std::to_wstring(id.inode);
@@ -112,6 +127,11 @@ bool has_file_info(const std::string& path) {
 }
 
 std::optional<FolderId> folder_id(const std::string& dir) { return OpenFolder(dir).id(); }
+
+bool same_file(const std::string& a, const std::string& b) {
+  const auto first = identity_of(a);
+  return first && first == identity_of(b);
+}
 
 bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name) {
   OpenFolder folder(dir);

@@ -12,6 +12,12 @@ std::string join_path(std::string_view dir, std::string_view name);
 // component by component. Nothing on disk is consulted and ".." is not resolved.
 std::string path_key(std::string_view path);
 
+// path_key with letter case folded where the file system ignores it. On Windows two spellings that
+// differ only in case share this key, whether or not they name one file (a folder can be set to
+// tell case apart, so only the system can say); here, where case always tells names apart, it
+// is path_key itself.
+std::string folded_path_key(std::string_view path);
+
 // Whether the text names a path from the root of the file system: a leading "/" here; on Windows
 // a drive letter followed by a separator ("C:\", "c:/") or a network share ("\\server\share").
 bool is_full_path(std::string_view path);

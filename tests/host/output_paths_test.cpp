@@ -156,6 +156,32 @@ TEST_F(OutputPathsTest, ANameHandedOutIsTakenUntilDiscarded) {
   EXPECT_EQ(outputs.unique_path(dir(), "song", "mp3").value(), folder / "song.mp3");
 }
 
+// A name handed out stays taken in its folder even after its reserved file went; on Windows, whose
+// file systems ignore letter case, in every case of its letters, so two runs never write one file.
+// The registry of paths to discard keeps telling case apart (ComparesPathsComponentByComponent).
+TEST_F(OutputPathsTest, ANameHandedOutIsTakenInEveryLetterCaseWhereTheSystemIgnoresIt) {
+  struct Case {
+    std::string first, second, second_name;
+  } cases[] = {
+#ifdef _WIN32
+      {"clip", "CLIP", "CLIP (1).mp4"},
+      {"Vidéo Été 名前", "VIDÉO ÉTÉ 名前", "VIDÉO ÉTÉ 名前 (1).mp4"},
+#else
+      {"clip", "CLIP", "CLIP.mp4"},
+      {"Vidéo Été 名前", "VIDÉO ÉTÉ 名前", "VIDÉO ÉTÉ 名前.mp4"},
+#endif
+      {"Vidéo Été", "Video Ete", "Video Ete.mp4"},
+      {"clip", "clip", "clip (1).mp4"},
+  };
+  for (const auto& [first, second, second_name] : cases) {
+    TempDir out;
+    const std::string dir = platform::path_text(out.path());
+    Outputs fresh;
+    std::filesystem::remove(platform::path_of(fresh.unique_path(dir, first, "mp4").value()));
+    EXPECT_EQ(fresh.unique_path(dir, second, "mp4").value(), out / second_name) << second;
+  }
+}
+
 TEST_F(OutputPathsTest, AFolderOrADanglingLinkTakesTheNameToo) {
   fs::create_directory(folder / "clip.mp4");
 #ifdef _WIN32

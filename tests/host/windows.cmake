@@ -41,3 +41,5 @@ foreach(unit path_text output_paths)
   reelwise_windows_test(${unit}_test ${unit}_test.cpp)
   target_link_libraries(${unit}_test PRIVATE reelwise_test_support)
 endforeach()
+# Letter case against real files.
+target_link_libraries(granted_paths_test PRIVATE reelwise_test_support)

@@ -172,6 +172,26 @@ TEST(PathRules, BothSeparatorsAndDriveLettersInEitherCase) {
   EXPECT_EQ(join_path("C:/Videos/", "clip.mp4"), "C:/Videos/clip.mp4");
 }
 
+// Folded keys put together the spellings the file system may take for one file; the system then
+// says whether they are (GrantedPaths, Outputs).
+TEST(PathRules, FoldedKeysShareEveryLetterCaseAndNothingMore) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool shared;
+  } cases[] = {
+      {"C:\\Vidéos\\Clip É 名前.mp4", "c:/VIDÉOS/clip é 名前.MP4", true},
+      {"C:\\Videos\\straße.mp4", "C:\\Videos\\STRASSE.mp4", false},
+      {"C:\\Videos\\clip.mp4", "C:\\Vidéos\\clip.mp4", false},
+      {"C:\\Videos\\clip.mp4", "D:\\Videos\\clip.mp4", false},
+      {"C:\\a\\..\\clip.mp4", "C:\\clip.mp4", false},
+  };
+  for (const auto& [a, b, shared] : cases) {
+    EXPECT_EQ(folded_path_key(a) == folded_path_key(b), shared) << a << " " << b;
+  }
+  EXPECT_EQ(folded_path_key("C:\\bad\xff"), path_key("C:\\bad\xff"));
+}
+
 TEST(PathRules, FullPathsAndPlainNames) {
   for (const char* full : {"C:\\", "c:/x", "\\\\server\\share", "//server/share"}) {
     EXPECT_TRUE(is_full_path(full)) << full;

@@ -446,10 +446,14 @@ TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
   write_file(output, "o");
 
   ASSERT_TRUE(outputs.keep_date(folder / "source.mov", output));
-  // The source's date as its file system keeps it: Windows keeps tenths of microseconds, and wine
-  // what its Linux file system keeps beneath it.
+  // The source's date as its file system keeps it. Linux keeps the nanoseconds it was given; under
+  // wine a date comes back a little off the one set, so there the source's own date counts.
   EXPECT_EQ(fs::last_write_time(output), fs::last_write_time(folder / "source.mov"));
+#ifdef _WIN32
   EXPECT_LT(std::chrono::abs(fs::last_write_time(output) - then), std::chrono::seconds(1));
+#else
+  EXPECT_EQ(fs::last_write_time(output), then);
+#endif
 
   // Neither a file that was never handed out nor one discarded since can be changed.
   write_file(folder / "other.mp4", "x");

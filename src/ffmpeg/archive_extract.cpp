@@ -4,6 +4,7 @@
 
 #include "ffmpeg/install_error.h"
 #include "install/file_names.h"
+#include "platform/path_text.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -69,7 +70,7 @@ Result<std::size_t> extract_engine_files(const std::filesystem::path& archive,
     const std::string* name = wanted_name(files, path);
     if (!name) continue;
     if (entry.value()->size.value_or(0) > max_file_bytes) return too_large(path, max_file_bytes);
-    auto copied = reader.value().copy_to(destination / *name, max_file_bytes);
+    auto copied = reader.value().copy_to(destination / platform::path_of(*name), max_file_bytes);
     if (!copied) return Error{copied.error()};
     if (copied.value() > max_file_bytes) return too_large(path, max_file_bytes);
     ++written;

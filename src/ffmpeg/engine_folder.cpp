@@ -8,6 +8,7 @@
 #include "ffmpeg/platform_key.h"
 #include "lib/utf8.h"
 #include "platform/dirs.h"
+#include "platform/path_text.h"
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -41,7 +42,7 @@ Status seal_engine_folder(const fs::path& dir) {
   std::error_code failed;
   for (const auto& entry : fs::directory_iterator(dir, failed)) {
     const bool program = std::ranges::any_of(kEnginePrograms, [&](const char* name) {
-      return entry.path().filename() == engine_file_name(name);
+      return entry.path().filename() == platform::path_of(engine_file_name(name));
     });
     fs::permissions(entry.path(), program ? kReadAndRun : kReadOnly, failed);
     if (failed) return install_file_error(failed.value());

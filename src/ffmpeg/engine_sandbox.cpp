@@ -1,6 +1,7 @@
 #include "ffmpeg/engine_sandbox.h"
 
 #include "ffmpeg/engine_folder.h"
+#include "platform/path_text.h"
 #include "platform/running_copy.h"
 #include "platform/sandbox.h"
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> output_folder(const std::string& program,
                                     const std::vector<std::string>& args) {
   if (program != "ffmpeg" || args.empty()) return {};
-  const fs::path output(args.back());
+  const fs::path output = platform::path_of(args.back());
   if (!output.is_absolute()) return {};
   // The folder the links lead to: a bind at a link's own path would leave the real folder, which
   // the output is written through the link into, read-only.

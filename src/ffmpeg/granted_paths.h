@@ -1,7 +1,7 @@
 #pragma once
 
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,12 +17,16 @@ class GrantedPaths {
   // Remembers every full path of `paths`; others are ignored. May be called from any thread.
   void grant(const std::vector<std::string>& paths);
 
-  // Whether `path` was granted, spelled the same way or with extra "/" or "." components.
+  // Whether `path` was granted, spelled the same way or with extra "/" or "." components. On
+  // Windows, whose file systems ignore letter case, also spelled in other letters' case when the
+  // system finds one and the same file under both spellings.
   bool contains(const std::string& path) const;
 
  private:
+  // Folded path key -> (path key -> the path as granted); guarded by lock_. Spellings that differ
+  // only in letter case share the outer key on Windows only.
   mutable std::mutex lock_;
-  std::set<std::string, std::less<>> keys_;  // path keys; guarded by lock_
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> grants_;
 };
 
 }  // namespace reelwise::ffmpeg

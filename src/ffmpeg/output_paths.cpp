@@ -19,14 +19,26 @@ bool names_only_a_file(const std::string& part) {
 Status check_names(const std::string& dir, const std::string& base, const std::string& ext) {
   if (!platform::is_full_path(dir)) return Error{"the output folder must be a full path"};
   if (!names_only_a_file(base) || !names_only_a_file(ext) || dir.find('\0') != std::string::npos) {
-    return Error{"the output file name cannot contain \"/\" or a NUL character"};
+    return Error{"the output file name cannot contain " + std::string(platform::kNotInANameText)};
   }
   const std::string name = base + "." + ext;
   if (name == "." || name == "..") return Error{"the output file name cannot be \".\" or \"..\""};
+  // Only on Windows is a name plain by now and not yet here: one that ends in "." or a space,
+  // which the system drops, so that the engine would write another file than the one reserved.
+  if (!platform::is_plain_name(name)) {
+    return Error{"the output file name cannot end in \".\" or a space"};
+  }
   return {};
 }
 
 }  // namespace
+
+// Where the file system ignores letter case (Windows), the name in any case of its letters is the
+// same file, and so the same reservation.
+Outputs::FolderName Outputs::reservation(const platform::FolderId& folder,
+                                         const std::string& name) {
+  return {folder, platform::folded_path_key(name)};
+}
 
 Result<std::string> Outputs::unique_path(const std::string& dir, const std::string& base,
                                          const std::string& ext) {
@@ -40,7 +52,7 @@ Result<std::string> Outputs::unique_path(const std::string& dir, const std::stri
     name = base + " (" + std::to_string(n) + ")." + ext;
   }
   std::string path = platform::join_path(dir, name);
-  if (folder) reserved_.insert({*folder, name});
+  if (folder) reserved_.insert(reservation(*folder, name));
   handed_out_.insert_or_assign(platform::path_key(path), HandedOut{dir, std::move(name), folder});
   // The path comes back as text; on Linux a name may hold bytes that are not UTF-8.
   return to_valid_utf8(path);
@@ -53,7 +65,7 @@ bool Outputs::reserve(const std::string& dir, const std::optional<platform::Fold
                       const std::string& name) {
   const std::string path = platform::join_path(dir, name);
   if (handed_out_.contains(platform::path_key(path))) return false;
-  if (folder && reserved_.contains({*folder, name})) return false;
+  if (folder && reserved_.contains(reservation(*folder, name))) return false;
   const auto created =
       folder ? platform::create_file_in(dir, *folder, name) : platform::Creation::kNotCreated;
   if (created == platform::Creation::kNotCreated) return !platform::has_file_info(path);
@@ -61,7 +73,7 @@ bool Outputs::reserve(const std::string& dir, const std::optional<platform::Fold
 }
 
 void Outputs::forget(std::map<std::string, HandedOut>::iterator entry) {
-  if (entry->second.folder) reserved_.erase({*entry->second.folder, entry->second.name});
+  if (entry->second.folder) reserved_.erase(reservation(*entry->second.folder, entry->second.name));
   handed_out_.erase(entry);
 }
 

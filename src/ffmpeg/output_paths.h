@@ -20,13 +20,14 @@ class Outputs {
  public:
   // A path in `dir` named `base` + "." + `ext`, or `base` + " (n)." + `ext` with the smallest
   // n = 1, 2, ... when that name is taken by a file or folder, or was handed out before in the
-  // same folder and not discarded since. The folder is known by its identity on disk, so a
-  // folder reached through a link or spelled another way never gets the same name twice. Where
-  // the folder allows it, the name is reserved on disk by creating it as an empty file, in one
-  // step that fails when another program has just made it (the engine, run with "-y", then
-  // writes over the empty file); where it does not, the name is handed out all the same. Bytes of
-  // it that are not UTF-8 come back as U+FFFD. Refuses a `dir` that is not a full path, and a
-  // `base` or `ext` that would name anything but a file directly inside `dir`.
+  // same folder and not discarded since (on Windows in any letter case, as its file systems
+  // compare names). The folder is known by its identity on disk, so a folder reached through a
+  // link or spelled another way never gets the same name twice. Where the folder allows it, the
+  // name is reserved on disk by creating it as an empty file, in one step that fails when another
+  // program has just made it (the engine, run with "-y", then writes over the empty file); where
+  // it does not, the name is handed out all the same. Bytes of it that are not UTF-8 come back as
+  // U+FFFD. Refuses a `dir` that is not a full path, and a `base` or `ext` that would name
+  // anything but a file directly inside `dir`.
   Result<std::string> unique_path(const std::string& dir, const std::string& base,
                                   const std::string& ext);
 
@@ -62,7 +63,7 @@ class Outputs {
   // A name handed out inside a folder known by its identity.
   struct FolderName {
     platform::FolderId folder;
-    std::string name;
+    std::string name;  // folded where letter case does not tell names apart
     auto operator<=>(const FolderName& other) const {
       return std::tie(folder.device, folder.inode, name) <=>
              std::tie(other.folder.device, other.folder.inode, other.name);
@@ -70,6 +71,7 @@ class Outputs {
     bool operator==(const FolderName&) const = default;
   };
 
+  static FolderName reservation(const platform::FolderId& folder, const std::string& name);
   bool reserve(const std::string& dir, const std::optional<platform::FolderId>& folder,
                const std::string& name);                          // with lock_ held
   void forget(std::map<std::string, HandedOut>::iterator entry);  // with lock_ held

@@ -15,6 +15,7 @@
 #include "lib/lines.h"
 #include "lib/utf8.h"
 #include "platform/files.h"
+#include "platform/path_rules.h"
 #include "platform/path_text.h"
 
 namespace reelwise::ffmpeg {
@@ -33,8 +34,10 @@ bool is_engine_program(const std::string& program) {
 }
 
 // The scheme when `arg` has the form "scheme:..." (a letter, then letters, digits, "+", "-" or
-// ".", then ":"). The engine reads such an argument as an address of that protocol.
+// ".", then ":"). The engine reads such an argument as an address of that protocol, except a
+// full path: on Windows one starts with a drive letter and a colon ("C:\clip.mp4").
 std::optional<std::string> protocol_of(const std::string& arg) {
+  if (platform::is_full_path(arg)) return std::nullopt;
   auto is_scheme_char = [](unsigned char c) {
     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
   };

@@ -1,5 +1,7 @@
 #include "ffmpeg/samples.h"
 
+#include "platform/path_text.h"
+
 namespace reelwise::ffmpeg {
 
 Result<std::string> Samples::path(const std::string& ext) {
@@ -11,7 +13,7 @@ Result<std::string> Samples::path(const std::string& ext) {
       if (!made) return Error{"sample_path: " + made.error()};
       folder_.emplace(std::move(made.value()));
     }
-    dir = folder_->path().string();
+    dir = platform::path_text(folder_->path());
   }
   return outputs_.unique_path(dir, "sample", ext);
 }

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <utility>
 
+#ifdef _WIN32
+#include "platform/wide_text.h"
+#endif
+
 namespace reelwise::install {
 namespace {
 
@@ -27,10 +31,18 @@ EntryKind kind_of(archive_entry* entry) {
   }
 }
 
-std::string path_of(archive_entry* entry) {
+// The entry's path as the host's text. On Windows libarchive keeps names as UTF-16, and its narrow
+// forms pass through the ANSI code page, which loses what that cannot hold; on Linux the bytes as
+// stored come first, as the file system keeps names.
+std::string entry_path(archive_entry* entry) {
+#ifdef _WIN32
+  const wchar_t* path = archive_entry_pathname_w(entry);
+  return path ? platform::to_utf8(path) : "";
+#else
   const char* path = archive_entry_pathname(entry);
   if (!path) path = archive_entry_pathname_utf8(entry);
   return path ? path : "";
+#endif
 }
 
 std::optional<std::uint64_t> size_of(archive_entry* entry) {
@@ -83,7 +95,7 @@ Result<std::optional<ArchiveEntry>> ArchiveReader::next() {
   if (status == ARCHIVE_EOF) return std::optional<ArchiveEntry>();
   if (status != ARCHIVE_OK) return reader_error();
   return std::optional<ArchiveEntry>(
-      ArchiveEntry{.path = path_of(entry),
+      ArchiveEntry{.path = entry_path(entry),
                    .kind = kind_of(entry),
                    .size = size_of(entry),
                    .executable = (archive_entry_perm(entry) & 0100) != 0});

@@ -25,6 +25,11 @@ struct FolderId {
 // opened.
 std::optional<FolderId> folder_id(const std::string& dir);
 
+// Whether both paths reach one and the same existing file or folder now, links followed: the same
+// volume and file index on Windows, the same device and inode here. False when either cannot be
+// reached.
+bool same_file(const std::string& a, const std::string& b);
+
 // Deletes the entry `name` inside the folder that `dir` reaches, but only when that folder is
 // still `expected`: the folder is opened once, checked, and the name removed inside it. A link
 // is removed itself, never what it points to, and a folder is never removed. False on any

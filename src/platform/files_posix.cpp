@@ -50,6 +50,14 @@ bool has_file_info(const std::string& path) {
 
 std::optional<FolderId> folder_id(const std::string& dir) { return OpenFolder(dir).id(); }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return representable(a) && representable(b) && stat(a.c_str(), &first) == 0 &&
+         stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name) {
   OpenFolder folder(dir);
   if (folder.id() != expected || !representable(name)) return false;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/path_rules.h"
+#include "platform/path_text.h"
 #include "platform/wide_text.h"
 #include "platform/windows_error.h"
 
@@ -64,10 +66,7 @@ class OpenFolder {
   // so that no link on the way to it can lead elsewhere; nothing when the name is no plain name.
   std::optional<std::wstring> entry(const std::string& name) const {
     auto wide_name = to_wide(name);
-    if (!wide_name || wide_name->find_first_of(L"\\/:") != std::wstring::npos ||
-        *wide_name == L"." || *wide_name == L"..") {
-      return std::nullopt;
-    }
+    if (!wide_name || !is_plain_name(name)) return std::nullopt;
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
       const DWORD length =
@@ -95,6 +94,21 @@ class OpenFolder {
   HANDLE handle_;
 };
 
+// The volume's serial number and the file's index on it, for what the path reaches now; nothing
+// when it cannot be opened.
+std::optional<std::pair<DWORD, unsigned long long>> identity_of(const std::string& path) {
+  const auto wide = to_wide(path);
+  if (!wide) return std::nullopt;
+  // Backup semantics open a folder too.
+  const OpenHandle file(wide.value(), FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS);
+  const auto info = file.info();
+  if (!info) return std::nullopt;
+  return std::pair{
+      info->dwVolumeSerialNumber,
+      (static_cast<unsigned long long>(info->nFileIndexHigh) << 32) | info->nFileIndexLow};
+}
+
 std::wstring lock_name(const FolderId& id) {
   return L"Local\\reelwise-folder-lock-" + std::to_wstring(id.device) + L"-" +
          std::to_wstring(id.inode);
@@ -113,6 +127,11 @@ bool has_file_info(const std::string& path) {
 }
 
 std::optional<FolderId> folder_id(const std::string& dir) { return OpenFolder(dir).id(); }
+
+bool same_file(const std::string& a, const std::string& b) {
+  const auto first = identity_of(a);
+  return first && first == identity_of(b);
+}
 
 bool remove_file_in(const std::string& dir, const FolderId& expected, const std::string& name) {
   OpenFolder folder(dir);
@@ -143,7 +162,7 @@ Creation create_file_in(const std::string& dir, const FolderId& expected, const 
 }
 
 std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& dir) {
-  auto id = folder_id(to_utf8(dir.native()));
+  auto id = folder_id(path_text(dir));
   if (!id) return std::nullopt;
   // A semaphore, not a mutex: a mutex could be taken twice by one thread and must be released by
   // the thread that took it.

@@ -27,6 +27,8 @@ std::string path_key(std::string_view path) {
   return key;
 }
 
+std::string folded_path_key(std::string_view path) { return path_key(path); }
+
 bool is_full_path(std::string_view path) { return path.starts_with('/'); }
 
 bool is_plain_name(std::string_view name) {

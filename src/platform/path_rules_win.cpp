@@ -1,12 +1,16 @@
+#include <windows.h>
+
 #include <algorithm>
 
 #include "platform/path_rules.h"
+#include "platform/wide_text.h"
 
 namespace reelwise::platform {
 namespace {
 
-// Both "\" and "/" separate components. Drive letters are the same in either case; the rest of
-// a name is compared exactly, so a key never makes two files that may differ look the same.
+// Both "\" and "/" separate components. Drive letters are the same in either case; in path_key
+// the rest of a name is compared exactly, so that key never makes two files that may differ look
+// the same.
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -49,6 +53,21 @@ std::string path_key(std::string_view path) {
   return key;
 }
 
+// Upper case by the invariant rules, one UTF-16 code unit for one, as the file system compares
+// names; text that is not UTF-8 keeps its key as it is.
+std::string folded_path_key(std::string_view path) {
+  const std::string key = path_key(path);
+  const auto wide = to_wide(key);
+  if (!wide || wide->empty()) return key;
+  const int size = static_cast<int>(wide->size());
+  std::wstring upper(wide->size(), L'\0');
+  if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->data(), size, upper.data(), size,
+                    nullptr, nullptr, 0) != size) {
+    return key;
+  }
+  return to_utf8(upper);
+}
+
 bool is_full_path(std::string_view path) {
   const bool drive =
       path.size() >= 3 && is_drive_letter(path[0]) && path[1] == ':' && is_separator(path[2]);
@@ -59,7 +78,8 @@ bool is_full_path(std::string_view path) {
 
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(kNotInAName) == std::string_view::npos;
+         name.find_first_of(kNotInAName) == std::string_view::npos && !name.ends_with('.') &&
+         !name.ends_with(' ');
 }
 
 }  // namespace reelwise::platform

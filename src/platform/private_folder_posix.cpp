@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 #include "platform/private_folder.h"
 
 namespace reelwise::platform {
@@ -23,9 +24,9 @@ std::filesystem::path temporary_root() {
 
 Result<PrivateFolder> PrivateFolder::create(const std::string& prefix) {
   // mkdtemp makes the folder with mode 0700 under a name nobody else can have taken.
-  std::string pattern = (temporary_root() / (prefix + "XXXXXX")).string();
+  std::string pattern = path_text(temporary_root() / path_of(prefix + "XXXXXX"));
   if (mkdtemp(pattern.data()) == nullptr) return os_error();
-  return PrivateFolder(std::filesystem::path(pattern));
+  return PrivateFolder(path_of(pattern));
 }
 
 }  // namespace reelwise::platform

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/path_text.h"
 #include "platform/private_folder.h"
 #include "platform/windows_error.h"
 
@@ -16,8 +17,8 @@ Result<PrivateFolder> PrivateFolder::create(const std::string& prefix) {
   if (failed) return Error{failed.message()};
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate =
-        root / (std::wstring(prefix.begin(), prefix.end()) + std::to_wstring(random()));
+    std::filesystem::path candidate = root / path_of(prefix);
+    candidate += std::to_wstring(random());
     if (CreateDirectoryW(candidate.c_str(), nullptr)) return PrivateFolder(std::move(candidate));
     if (GetLastError() != ERROR_ALREADY_EXISTS) return last_windows_error();
   }

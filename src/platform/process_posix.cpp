@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace reelwise::platform {
@@ -143,7 +144,7 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
   if (std::ranges::any_of(args, has_nul)) return Error{"an argument contains a NUL character"};
 
   // Everything the child uses is prepared before fork.
-  std::string program_text = program.string();
+  std::string program_text = path_text(program);
   std::vector<char*> argv{program_text.data()};
   std::vector<std::string> arg_copies = args;
   for (auto& arg : arg_copies) argv.push_back(arg.data());

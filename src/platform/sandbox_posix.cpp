@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/path_text.h"
 #include "platform/sandbox.h"
 
 namespace reelwise::platform {
@@ -47,7 +48,9 @@ std::vector<std::string> gpu_devices() {
   std::vector<std::string> devices{"/dev/dri"};
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator("/dev", ignored)) {
-    if (entry.path().filename().string().starts_with("nvidia")) devices.push_back(entry.path());
+    if (path_text(entry.path().filename()).starts_with("nvidia")) {
+      devices.push_back(path_text(entry.path()));
+    }
   }
   return devices;
 }
@@ -62,10 +65,10 @@ std::vector<std::string> confined_args(const fs::path& program,
     bwrap_args.insert(bwrap_args.end(), {option, path, path});
   };
   for (const std::string& device : gpu_devices()) mount("--dev-bind-try", device);
-  for (const fs::path& folder : grants.writable) mount("--bind-try", folder);
-  for (const fs::path& folder : grants.read_only) mount("--ro-bind-try", folder);
+  for (const fs::path& folder : grants.writable) mount("--bind-try", path_text(folder));
+  for (const fs::path& folder : grants.read_only) mount("--ro-bind-try", path_text(folder));
   bwrap_args.push_back("--");
-  bwrap_args.push_back(program);
+  bwrap_args.push_back(path_text(program));
   bwrap_args.insert(bwrap_args.end(), args.begin(), args.end());
   return bwrap_args;
 }

@@ -1,5 +1,6 @@
 #include "update/app_folder.h"
 
+#include "platform/path_text.h"
 #include "platform/running_copy.h"
 
 namespace reelwise::update {
@@ -12,7 +13,7 @@ bool is_installed_layout(const fs::path& app_dir) {
 }
 
 bool is_package_managed(const fs::path& app_dir) {
-  const auto text = app_dir.string();
+  const std::string text = platform::path_text(app_dir);
   return text.starts_with("/usr/") && !text.starts_with("/usr/local/");
 }
 

@@ -6,6 +6,7 @@
 #include "install/archive_reader.h"
 #include "install/file_names.h"
 #include "platform/path_rules.h"
+#include "platform/path_text.h"
 #include "update/update_error.h"
 
 namespace reelwise::update {
@@ -39,7 +40,9 @@ std::optional<fs::path> member_path(std::string_view path) {
     path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
     if (part.empty() || part == ".") continue;
     if (!install::is_plain_file_name(part)) return std::nullopt;
-    relative /= part;
+    const fs::path name = platform::path_of(part);
+    if (name.empty()) return std::nullopt;
+    relative /= name;
   }
   return relative;
 }

@@ -10,7 +10,8 @@ namespace reelwise::update {
 
 // Where an archive member with `path` goes, relative to the folder it is unpacked into: its
 // parts, with "." parts and empty ones (from "//") dropped. Nothing when the path is absolute or
-// a part is ".." or holds a NUL: such a member could lead outside the folder.
+// a part is ".." or holds a NUL: such a member could lead outside the folder. Nothing too when a
+// part names no file on this system (on Windows, text that is not UTF-8).
 std::optional<std::filesystem::path> member_path(std::string_view path);
 
 // Unpacks an update archive (a tar stream compressed with xz holding the app folder's contents)

@@ -9,12 +9,15 @@
 //                          stdout
 //   fds                    "fds:" and the numbers of open descriptors above 2 on stdout
 //   stdin                  "stdin:" and the count of bytes read from stdin on stdout
+//   write=TEXT             writes TEXT (unescaped) into the file named by the last argument,
+//                          as a conversion writes its output
 //   sleep=MS  exit=CODE  signal=N
 //   argv                   every later argument on its own stdout line; ends the steps
 // An argument naming a file whose name ends in ".steps" stands for the steps written in it, one a
 // line, so that an argument list the host accepts for a conversion or a probe can carry steps.
-// Other arguments are no steps and do nothing. The Windows build has no "fds" step and no
-// signals; its "child" is a second copy of itself that sleeps, and "argv" writes UTF-8.
+// Other arguments are no steps and do nothing. File names are UTF-8 on both systems. The Windows
+// build has no "fds" step and no signals; its "child" is a second copy of itself that sleeps, and
+// "argv" writes UTF-8.
 #ifdef _WIN32
 #include <windows.h>
 // After windows.h, which these need.
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -141,11 +145,22 @@ std::string stdin_count() {
   return "stdin:" + std::to_string(total) + "\n";
 }
 
+// The file named by UTF-8 text, which std::filesystem::path would read from a std::string in the
+// ANSI code page on Windows.
+std::filesystem::path file_named(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+void write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream file(file_named(name), std::ios::binary | std::ios::trunc);
+  if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) std::exit(5);
+}
+
 std::vector<std::string> steps_of(const std::vector<std::string>& args) {
   std::vector<std::string> steps;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::ifstream file(arg.ends_with(".steps") ? arg : std::string());
+    std::ifstream file(arg.ends_with(".steps") ? file_named(arg) : std::filesystem::path());
     if (!file) {
       steps.push_back(arg);
       continue;
@@ -164,16 +179,18 @@ int main(int argc, char** argv) {
   // Bytes go out as they are, without line feeds turned into CR LF.
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
-  const std::vector<std::string> steps = steps_of(utf8_arguments());
+  const std::vector<std::string> args = utf8_arguments();
 #else
-  const std::vector<std::string> steps = steps_of(std::vector<std::string>(argv, argv + argc));
+  const std::vector<std::string> args(argv, argv + argc);
 #endif
+  const std::vector<std::string> steps = steps_of(args);
   const int count = static_cast<int>(steps.size());
   for (int i = 0; i < count; ++i) {
     std::string_view step = steps[i];
     std::string_view value = step.substr(step.find('=') + 1);
     if (step.starts_with("out=")) write_all(1, unescape(value));
     if (step.starts_with("err=")) write_all(2, unescape(value));
+    if (step.starts_with("write=")) write_file(args.back(), unescape(value));
     if (step.starts_with("errlines=")) write_all(2, numbered_lines(std::stoi(std::string(value))));
     if (step.starts_with("lines=")) {
       int count = std::stoi(std::string(value));

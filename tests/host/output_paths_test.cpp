@@ -9,7 +9,14 @@
 #include <string>
 
 #include "ffmpeg/samples.h"
+#include "platform/path_text.h"
 #include "test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_error.h"
+#endif
 
 namespace reelwise::ffmpeg {
 namespace {
@@ -18,15 +25,32 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::write_file;
 
+// The separator the system's own paths use, as unique_path joins with it.
+#ifdef _WIN32
+const std::string kSeparator = "\\";
+#else
+const std::string kSeparator = "/";
+#endif
+
+#ifdef _WIN32
+// The path with its drive letter in the other case.
+std::string with_other_drive_case(std::string path) {
+  path[0] = static_cast<char>(path[0] ^ 0x20);
+  return path;
+}
+#endif
+
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(platform::path_text(entry.path().filename()));
+  }
   return names;
 }
 
 class OutputPathsTest : public ::testing::Test {
  protected:
-  std::string dir() const { return folder.path().string(); }
+  std::string dir() const { return platform::path_text(folder.path()); }
 
   TempDir folder;
   Outputs outputs;
@@ -43,15 +67,27 @@ TEST_F(OutputPathsTest, SkipsNamesThatAreTaken) {
   EXPECT_EQ(fs::file_size(folder / "clip.mp4"), 1u);
 }
 
+// The Windows suites make no symbolic links: mingw's standard library cannot, and a folder link
+// that wine makes with CreateSymbolicLinkW cannot be followed to make a file. There the tests that
+// need a link run without it or are skipped; a run on real Windows would prove those.
+constexpr const char* kNoLinksUnderWine = "wine's symbolic links cannot be followed";
+
 TEST_F(OutputPathsTest, TwoSpellingsOfOneFolderNeverGetTheSameName) {
   fs::create_directory(folder / "real");
+#ifdef _WIN32
+  // Either separator, a trailing one, a letter case of its own, and ".." that the system resolves
+  // in the text before it looks at the disk.
+  const std::string spellings[] = {dir() + "\\real", dir() + "/REAL", dir() + "\\other\\..\\real",
+                                   dir() + "\\real\\"};
+#else
   fs::create_directory_symlink(folder / "real", folder / "link");
   const std::string spellings[] = {dir() + "/real", dir() + "/link", dir() + "/link/../real",
                                    dir() + "/real/"};
+#endif
   std::set<std::string> names;
   for (const std::string& spelling : spellings) {
     std::string path = outputs.unique_path(spelling, "clip", "mp4").value();
-    names.insert(fs::path(path).filename());
+    names.insert(platform::path_text(platform::path_of(path).filename()));
     // Even when the reserved file goes, the name stays taken for the folder, however spelled.
     fs::remove(path);
   }
@@ -67,11 +103,16 @@ TEST_F(OutputPathsTest, ANameReservedOnDiskIsTakenForEveryoneElse) {
 }
 
 TEST_F(OutputPathsTest, AFolderThatCannotBeWrittenStillGetsAFreeName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's permissions on Windows are an access list, which wine does not "
+                  "enforce; std::filesystem only sets the read-only attribute, which does not stop "
+                  "a file being made in a folder";
+#endif
   fs::create_directory(folder / "locked");
   write_file(folder / "locked/clip.mp4", "x");
   fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(outputs.unique_path(folder / "locked", "clip", "mp4").value(),
-            folder / "locked/clip (1).mp4");
+            folder / ("locked" + kSeparator + "clip (1).mp4"));
   fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
@@ -99,7 +140,11 @@ TEST_F(OutputPathsTest, AnOutputIsHandedOutOnlyInTheFolderItWasHandedOutIn) {
   EXPECT_TRUE(outputs.handed_out(dir() + "//out/./clip.mp4"));
   EXPECT_FALSE(outputs.handed_out(dir() + "/out/other.mp4"));
   fs::rename(folder / "out", folder / "moved");
+#ifdef _WIN32
+  fs::create_directory(folder / "out");  // no link (kNoLinksUnderWine): a new folder of that name
+#else
   fs::create_directory_symlink("/tmp", folder / "out");
+#endif
   EXPECT_FALSE(outputs.handed_out(path));
 }
 
@@ -111,16 +156,58 @@ TEST_F(OutputPathsTest, ANameHandedOutIsTakenUntilDiscarded) {
   EXPECT_EQ(outputs.unique_path(dir(), "song", "mp3").value(), folder / "song.mp3");
 }
 
+// A name handed out stays taken in its folder even after its reserved file went; on Windows, whose
+// file systems ignore letter case, in every case of its letters, so two runs never write one file.
+// The registry of paths to discard keeps telling case apart (ComparesPathsComponentByComponent).
+TEST_F(OutputPathsTest, ANameHandedOutIsTakenInEveryLetterCaseWhereTheSystemIgnoresIt) {
+  struct Case {
+    std::string first, second, second_name;
+  } cases[] = {
+#ifdef _WIN32
+      {"clip", "CLIP", "CLIP (1).mp4"},
+      {"Vidéo Été 名前", "VIDÉO ÉTÉ 名前", "VIDÉO ÉTÉ 名前 (1).mp4"},
+#else
+      {"clip", "CLIP", "CLIP.mp4"},
+      {"Vidéo Été 名前", "VIDÉO ÉTÉ 名前", "VIDÉO ÉTÉ 名前.mp4"},
+#endif
+      {"Vidéo Été", "Video Ete", "Video Ete.mp4"},
+      {"clip", "clip", "clip (1).mp4"},
+  };
+  for (const auto& [first, second, second_name] : cases) {
+    TempDir out;
+    const std::string dir = platform::path_text(out.path());
+    Outputs fresh;
+    std::filesystem::remove(platform::path_of(fresh.unique_path(dir, first, "mp4").value()));
+    EXPECT_EQ(fresh.unique_path(dir, second, "mp4").value(), out / second_name) << second;
+  }
+}
+
 TEST_F(OutputPathsTest, AFolderOrADanglingLinkTakesTheNameToo) {
   fs::create_directory(folder / "clip.mp4");
+#ifdef _WIN32
+  EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4").value(), folder / "clip (1).mp4");
+  GTEST_SKIP() << "the dangling link: " << kNoLinksUnderWine;
+#endif
   fs::create_symlink(folder / "nowhere", folder / "clip (1).mp4");
   EXPECT_EQ(outputs.unique_path(dir(), "clip", "mp4").value(), folder / "clip (2).mp4");
 }
 
-TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
+TEST_F(OutputPathsTest, JoinsByThePlatformsPathRules) {
   struct Case {
     std::string dir, base, ext, path;
   } cases[] = {
+#ifdef _WIN32
+      {"C:\\no\\such\\folder", "clip", "mp4", "C:\\no\\such\\folder\\clip.mp4"},
+      {"C:\\no\\such\\folder\\", "clip", "mp4", "C:\\no\\such\\folder\\clip.mp4"},
+      // A "/" separates as well, and the text stays as it was given.
+      {"c:/no/such/folder/", "clip", "mp4", "c:/no/such/folder/clip.mp4"},
+      // A drive's root, on a drive that is not there.
+      {"Q:\\", "clip", "mp4", "Q:\\clip.mp4"},
+      // Base and extension are used exactly as passed.
+      {"C:\\n", "clip", ".mp4", "C:\\n\\clip..mp4"},
+      {"C:\\n", " a'b c", "MP4", "C:\\n\\ a'b c.MP4"},
+      {"C:\\n", "..", "mp4", "C:\\n\\...mp4"},
+#else
       {"/no/such/folder", "clip", "mp4", "/no/such/folder/clip.mp4"},
       {"/no/such/folder/", "clip", "mp4", "/no/such/folder/clip.mp4"},
       // A backslash is part of a Linux file name, not a separator.
@@ -130,6 +217,7 @@ TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
       {"/n", "clip", "", "/n/clip."},
       {"/n", " a\"b'\nc ", "MP4", "/n/ a\"b'\nc .MP4"},
       {"/n", "..", "mp4", "/n/...mp4"},
+#endif
   };
   for (const auto& [dir, base, ext, path] : cases) {
     // Each case in a registry of its own: a name handed out before would count as taken.
@@ -141,12 +229,49 @@ TEST_F(OutputPathsTest, JoinsByLinuxPathRules) {
 }
 
 TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFolder) {
+#ifdef _WIN32
+  constexpr const char* kEnd = "the output file name cannot end in \".\" or a space";
+#endif
   constexpr const char* kRelative = "the output folder must be a full path";
+#ifdef _WIN32
+  constexpr const char* kBadName =
+      "the output file name cannot contain \"\\\", \"/\", \":\", \"*\", \"?\", \"<\", \">\", "
+      "\"|\", a double quote or a control character";
+#else
   constexpr const char* kBadName = "the output file name cannot contain \"/\" or a NUL character";
+#endif
   constexpr const char* kDots = "the output file name cannot be \".\" or \"..\"";
   struct Case {
     std::string dir, base, ext, error;
   } cases[] = {
+#ifdef _WIN32
+      {"", "clip", "mp4", kRelative},
+      {"/Out/", "clip", "mp4", kRelative},
+      {"\\Out", "clip", "mp4", kRelative},
+      {"C:Out", "clip", "mp4", kRelative},
+      {"out", "clip", "mp4", kRelative},
+      {dir(), "later\\..\\keep", "txt", kBadName},
+      {dir(), "later/../keep", "txt", kBadName},
+      {dir(), "clip", "mp4\\..\\..\\x", kBadName},
+      {dir(), "C:\\Windows\\x", "", kBadName},
+      {dir(), "clip", "mp4:stream", kBadName},
+      {dir(), "a*b", "mp4", kBadName},
+      {dir(), "a?b", "mp4", kBadName},
+      {dir(), "say \"hi\"", "mp4", kBadName},
+      {dir(), "a<b", "mp4", kBadName},
+      {dir(), "a>b", "mp4", kBadName},
+      {dir(), "a|b", "mp4", kBadName},
+      {dir(), "tab\there", "mp4", kBadName},
+      {dir(), "clip", "mp4\x1f", kBadName},
+      {dir(), std::string("a\0b", 3), "mp4", kBadName},
+      {dir() + std::string("\0x", 2), "clip", "mp4", kBadName},
+      {dir(), ".", "", kDots},
+      {dir(), "", "", kDots},
+      // Windows drops a "." or a space that ends a name, so that name would be another file's.
+      {dir(), "clip", "", kEnd},
+      {dir(), "clip", "mp4.", kEnd},
+      {dir(), "clip", "mp4 ", kEnd},
+#else
       {"", "clip", "mp4", kRelative},
       {"C:\\Out\\", "clip", "mp4", kRelative},
       {"out", "clip", "mp4", kRelative},
@@ -157,6 +282,7 @@ TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFold
       {std::string("/tmp\0x", 6), "clip", "mp4", kBadName},
       {dir(), ".", "", kDots},
       {dir(), "", "", kDots},
+#endif
   };
   for (const auto& [dir, base, ext, error] : cases) {
     auto handed_out = outputs.unique_path(dir, base, ext);
@@ -167,7 +293,8 @@ TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFold
 
 TEST_F(OutputPathsTest, ADirThatIsAFileGivesThePathBelowIt) {
   write_file(folder / "file", "x");
-  EXPECT_EQ(outputs.unique_path(folder / "file", "clip", "mp4").value(), folder / "file/clip.mp4");
+  EXPECT_EQ(outputs.unique_path(folder / "file", "clip", "mp4").value(),
+            folder / ("file" + kSeparator + "clip.mp4"));
 }
 
 TEST_F(OutputPathsTest, DiscardDeletesOnlyPathsHandedOutAndEachOnce) {
@@ -200,9 +327,20 @@ TEST_F(OutputPathsTest, ComparesPathsComponentByComponent) {
     std::string asked_as;
     bool deleted;
   } cases[] = {
+#ifdef _WIN32
+      // Either separator and either case of the drive letter; any other letter's case counts.
+      {dir() + "\\\\Out\\.\\clip.mp4", true},
+      {dir() + "/./Out//clip.mp4/", true},
+      {dir() + "/Out\\clip.mp4", true},
+      {with_other_drive_case(dir()) + "\\Out\\clip.mp4", true},
+      {dir() + "\\out\\clip.mp4", false},
+      {dir() + "\\Out\\Clip.mp4", false},
+      {dir() + "\\Out\\..\\Out\\clip.mp4", false},
+#else
       {dir() + "//Out/./clip.mp4", true}, {dir() + "/./Out//clip.mp4/", true},
       {dir() + "/out/clip.mp4", false},   {dir() + "/Out/Clip.mp4", false},
       {dir() + "/Out\\clip.mp4", false},  {dir() + "/Out/../Out/clip.mp4", false},
+#endif
   };
   for (const auto& [asked_as, deleted] : cases) {
     std::string path = outputs.unique_path(folder / "Out", "clip", "mp4").value();
@@ -222,6 +360,9 @@ TEST_F(OutputPathsTest, NeverRemovesAFolder) {
 }
 
 TEST_F(OutputPathsTest, ANameThatIsNotUtf8ComesBackAsTextAndIsStillDiscarded) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps names as UTF-16, so no name on disk is bytes that are not UTF-8";
+#endif
   std::string path = outputs.unique_path(dir(), "clip\xff", "mp4").value();
   EXPECT_EQ(path, folder / "clip\uFFFD.mp4");
   write_file(folder / "clip\xff.mp4", "x");
@@ -238,6 +379,7 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
     std::function<void(const fs::path& root)> trick;
     std::string survivor;  // a file that must still be there, relative to root
   } cases[] = {
+#ifndef _WIN32  // kNoLinksUnderWine
       {"the folder swapped for a link to another folder",
        [this](const fs::path& root) {
          fs::create_directories(root / "out");
@@ -250,6 +392,7 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
          fs::create_directory_symlink(root / "other", root / "out");
        },
        "other/clip.mp4"},
+#endif
       {"the folder replaced by a new folder of that name",
        [this](const fs::path& root) {
          fs::create_directories(root / "out");
@@ -261,6 +404,9 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
          write_file(root / "out/clip.mp4", "written after the swap");
        },
        "out/clip.mp4"},
+#ifndef _WIN32
+      // Windows resolves ".." in the text before it looks at the disk: there "later\\.." is the
+      // folder itself, there or not.
       {"a folder above that did not exist yet at the hand-out",
        [this](const fs::path& root) {
          return outputs.unique_path((root / "later/..").string(), "keep", "txt").value();
@@ -281,6 +427,7 @@ TEST_F(OutputPathsTest, DiscardIsNotFooledByWhatChangedOnDiskSinceTheHandOut) {
          fs::create_symlink(root / "elsewhere.mp4", root / "out/clip.mp4");
        },
        "elsewhere.mp4"},
+#endif
   };
   for (const auto& test : cases) {
     TempDir root;
@@ -299,7 +446,14 @@ TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
   write_file(output, "o");
 
   ASSERT_TRUE(outputs.keep_date(folder / "source.mov", output));
+  // The source's date as its file system keeps it. Linux keeps the nanoseconds it was given; under
+  // wine a date comes back a little off the one set, so there the source's own date counts.
+  EXPECT_EQ(fs::last_write_time(output), fs::last_write_time(folder / "source.mov"));
+#ifdef _WIN32
+  EXPECT_LT(std::chrono::abs(fs::last_write_time(output) - then), std::chrono::seconds(1));
+#else
   EXPECT_EQ(fs::last_write_time(output), then);
+#endif
 
   // Neither a file that was never handed out nor one discarded since can be changed.
   write_file(folder / "other.mp4", "x");
@@ -313,7 +467,12 @@ TEST_F(OutputPathsTest, AnOutputTakesTheSourcesDateOnlyWhileHandedOut) {
   // A source that is gone fails with the system's text.
   const std::string next = outputs.unique_path(dir(), "next", "mp4").value();
   write_file(next, "o");
-  EXPECT_EQ(outputs.keep_date(folder / "gone.mov", next).error(), "No such file or directory");
+#ifdef _WIN32
+  const std::string gone = platform::windows_error(ERROR_FILE_NOT_FOUND).text;
+#else
+  const std::string gone = "No such file or directory";
+#endif
+  EXPECT_EQ(outputs.keep_date(folder / "gone.mov", next).error(), gone);
 }
 
 TEST_F(OutputPathsTest, SamplesLiveInAPrivateFolderThatGoesWithTheHost) {
@@ -322,10 +481,14 @@ TEST_F(OutputPathsTest, SamplesLiveInAPrivateFolderThatGoesWithTheHost) {
     Samples samples(outputs);
     const std::string first = samples.path("mp4").value();
     const std::string second = samples.path("mp4").value();
-    folder_made = fs::path(first).parent_path();
+    folder_made = platform::path_of(first).parent_path();
     EXPECT_NE(first, second);
-    EXPECT_EQ(fs::path(second).parent_path(), folder_made);
+    EXPECT_EQ(platform::path_of(second).parent_path(), folder_made);
+#ifndef _WIN32
+    // On Windows the folder is private by its place, the user's own temporary folder; its mode
+    // bits say nothing there.
     EXPECT_EQ(fs::status(folder_made).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
 
     // A sample is handed out like an output: the engine may write it, and it can be discarded.
     write_file(first, "sample");

@@ -8,6 +8,7 @@
 
 #include "lib/config.h"
 #include "platform/dirs.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "test_support.h"
 
@@ -106,6 +107,30 @@ TEST(Spawn, ChildrenDieWithTheHost) {
   waitpid(host, nullptr, 0);
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(testing::wait_until_ended(pid));
+}
+
+TEST(SameFile, OneFileUnderAnyPathThatReachesItAndNothingElse) {
+  TempDir root;
+  testing::write_file(root / "clip.mp4", "x");
+  testing::write_file(root / "Clip.mp4", "x");
+  fs::create_symlink(root / "clip.mp4", root / "link.mp4");
+  fs::create_directory(root / "sub");
+  struct Case {
+    std::string other;
+    bool same;
+  } cases[] = {
+      {root / "clip.mp4", true},
+      {root / "./sub/../clip.mp4", true},
+      {root / "link.mp4", true},
+      {root / "Clip.mp4", false},
+      {root / "missing.mp4", false},
+      {root / "sub", false},
+      {std::string(root / "clip.mp4") + std::string("\0x", 2), false},
+  };
+  for (const auto& [other, same] : cases) {
+    EXPECT_EQ(same_file(root / "clip.mp4", other), same) << other;
+  }
+  EXPECT_TRUE(same_file(root / "sub", root / "sub/"));
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/path_rules.h"
 #include "test_support.h"
 
 namespace reelwise::ffmpeg {
@@ -182,6 +184,26 @@ TEST_F(RunnerTest, PassesEveryArgumentUnchanged) {
   EXPECT_EQ(result.value()["stdout"], expected);
 }
 
+// The user's names reach the engine as they are, on Windows too, where a path crossing as narrow
+// text would be read in the ANSI code page: the stand-in reads its steps from the input and writes
+// the output, both named with accents and CJK characters.
+TEST_F(RunnerTest, AnInputAndAnOutputNamedWithAccentsAndCjkCharactersReachTheEngine) {
+  TempDir folder;
+  const std::string dir = folder / "Vidéos 日本";
+  std::filesystem::create_directory(platform::path_of(dir));
+  const std::string input = platform::join_path(dir, "café 名前.steps");
+  testing::write_file(platform::path_of(input), "out=read\\n\nwrite=converted\n");
+  const std::string output = platform::join_path(dir, "café 名前 (1).mp4");
+  auto result = run({"-i", input, "-y", output});
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value()["stdout"], "read\n");
+  const auto written = folder.path() / std::filesystem::path(u8"Vidéos 日本") /
+                       std::filesystem::path(u8"café 名前 (1).mp4");
+  std::ifstream file(written, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+            "converted");
+}
+
 TEST_F(RunnerTest, RefusesAnArgumentWithANulCharacter) {
   auto result = run({"argv", std::string("a\0b", 3)});
   ASSERT_FALSE(result);
@@ -320,7 +342,7 @@ TEST_F(RunnerTest, ACancelBeforeTheProcessIsRegisteredEndsItOnRegistration) {
 TEST_F(RunnerTest, RefusesArgumentsThatNameAProtocolOtherThanPipe) {
   for (const std::string arg :
        {"http://example.com/a.mp4", "HTTPS://example.com/a", "file:/etc/passwd",
-        "concat:/a.mp4|/b.mp4", "rtmp://h/app", "data:,x", "a+b.c-d:x"}) {
+        "concat:/a.mp4|/b.mp4", "rtmp://h/app", "data:,x", "a+b.c-d:x", "C:a.mp4"}) {
     auto result = run({"argv", arg});
     ASSERT_FALSE(result) << arg;
     EXPECT_TRUE(result.error().starts_with("could not start ffmpeg: the engine may not use the \""))
@@ -329,6 +351,10 @@ TEST_F(RunnerTest, RefusesArgumentsThatNameAProtocolOtherThanPipe) {
   std::vector<std::string> allowed{
       "pipe:1",       "0:a:0", "-c:v", "scale='min(iw,640)':-2", "testsrc2=duration=0.2:size=64x64",
       "/out/a:b.mp4", "16:9"};
+#ifdef _WIN32
+  // A drive letter and its colon begin a full path, not a protocol.
+  allowed.insert(allowed.end(), {"C:\\in\\a.mp4", "c:/in/a.mp4", "\\\\server\\share\\a.mp4"});
+#endif
   std::vector<std::string> call{"argv"};
   call.insert(call.end(), allowed.begin(), allowed.end());
   auto result = run(call);

@@ -10,6 +10,7 @@
 
 #include "lib/event_sink.h"
 #include "lib/json.h"
+#include "platform/path_text.h"
 
 namespace reelwise::testing {
 
@@ -22,7 +23,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // The path of `name` inside, as the host's UTF-8 text.
+  std::string operator/(const std::string& name) const {
+    return platform::path_text(path_ / platform::path_of(name));
+  }
 
  private:
   std::filesystem::path path_;

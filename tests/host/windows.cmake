@@ -34,3 +34,12 @@ add_library(reelwise_update_support STATIC minisign_keys.cpp)
 target_link_libraries(reelwise_update_support PUBLIC reelwise_test_support)
 reelwise_windows_test(minisign_test minisign_test.cpp)
 target_link_libraries(minisign_test PRIVATE reelwise_update_support)
+
+# Paths by Windows' rules: names with accents and CJK characters between the host's texts and the
+# file system, and output paths with both separators, drive letters and the names Windows refuses.
+foreach(unit path_text output_paths)
+  reelwise_windows_test(${unit}_test ${unit}_test.cpp)
+  target_link_libraries(${unit}_test PRIVATE reelwise_test_support)
+endforeach()
+# Letter case against real files.
+target_link_libraries(granted_paths_test PRIVATE reelwise_test_support)

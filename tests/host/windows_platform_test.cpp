@@ -172,6 +172,26 @@ TEST(PathRules, BothSeparatorsAndDriveLettersInEitherCase) {
   EXPECT_EQ(join_path("C:/Videos/", "clip.mp4"), "C:/Videos/clip.mp4");
 }
 
+// Folded keys put together the spellings the file system may take for one file; the system then
+// says whether they are (GrantedPaths, Outputs).
+TEST(PathRules, FoldedKeysShareEveryLetterCaseAndNothingMore) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool shared;
+  } cases[] = {
+      {"C:\\Vidéos\\Clip É 名前.mp4", "c:/VIDÉOS/clip é 名前.MP4", true},
+      {"C:\\Videos\\straße.mp4", "C:\\Videos\\STRASSE.mp4", false},
+      {"C:\\Videos\\clip.mp4", "C:\\Vidéos\\clip.mp4", false},
+      {"C:\\Videos\\clip.mp4", "D:\\Videos\\clip.mp4", false},
+      {"C:\\a\\..\\clip.mp4", "C:\\clip.mp4", false},
+  };
+  for (const auto& [a, b, shared] : cases) {
+    EXPECT_EQ(folded_path_key(a) == folded_path_key(b), shared) << a << " " << b;
+  }
+  EXPECT_EQ(folded_path_key("C:\\bad\xff"), path_key("C:\\bad\xff"));
+}
+
 TEST(PathRules, FullPathsAndPlainNames) {
   for (const char* full : {"C:\\", "c:/x", "\\\\server\\share", "//server/share"}) {
     EXPECT_TRUE(is_full_path(full)) << full;
@@ -181,7 +201,8 @@ TEST(PathRules, FullPathsAndPlainNames) {
   }
   EXPECT_TRUE(is_plain_name("ffmpeg.exe"));
   for (const char* name :
-       {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe", "ffmpeg.exe:stream"}) {
+       {"", ".", "..", "bin\\ffmpeg.exe", "bin/ffmpeg.exe", "C:ffmpeg.exe", "ffmpeg.exe:stream",
+        "ffmpeg.exe.", "ffmpeg.exe ", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb", "a\x1f"}) {
     EXPECT_FALSE(is_plain_name(name)) << name;
   }
 }
@@ -216,6 +237,9 @@ TEST(FolderIdentity, CreatesAndRemovesOnlyInTheExpectedFolder) {
   EXPECT_EQ(create_file_in(dir, id, "clip.mp4"), Creation::kCreated);
   EXPECT_EQ(create_file_in(dir, id, "clip.mp4"), Creation::kTaken);
   EXPECT_EQ(create_file_in(dir, id, "..\\clip.mp4"), Creation::kNotCreated);
+  // Windows would drop the "." and make "clip" elsewhere than through the folder's own path.
+  EXPECT_EQ(create_file_in(dir, id, "clip."), Creation::kNotCreated);
+  EXPECT_FALSE(fs::exists(root.path() / "clip"));
   fs::create_directory(root.path() / "folder");
   EXPECT_FALSE(remove_file_in(dir, id, "folder"));
   EXPECT_TRUE(fs::is_directory(root.path() / "folder"));

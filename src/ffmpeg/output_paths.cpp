@@ -23,8 +23,12 @@ Status check_names(const std::string& dir, const std::string& base, const std::s
   }
   const std::string name = base + "." + ext;
   if (name == "." || name == "..") return Error{"the output file name cannot be \".\" or \"..\""};
-  // Only on Windows is a name plain by now and not yet here: one that ends in "." or a space,
-  // which the system drops, so that the engine would write another file than the one reserved.
+  // Only on Windows is a name plain by now and not yet here: a device's name, which would have the
+  // engine write to the device, or one that ends in "." or a space, which the system drops, so
+  // that the engine would write another file than the one reserved.
+  if (platform::is_device_name(name)) {
+    return Error{"the output file name cannot be a device's name such as \"CON\" or \"NUL\""};
+  }
   if (!platform::is_plain_name(name)) {
     return Error{"the output file name cannot end in \".\" or a space"};
   }

@@ -40,9 +40,16 @@ inline constexpr std::string_view kNotInAName{"/\0", 2};
 inline constexpr std::string_view kNotInANameText{"\"/\" or a NUL character"};
 #endif
 
+// Whether the name is one Windows keeps for a device in every folder: "CON", "PRN", "AUX", "NUL",
+// "COM1" to "COM9" or "LPT1" to "LPT9" in any letter case, alone or before an extension, with
+// spaces before the extension ignored ("nul.mp4", "Com1 .txt"). Writing to such a name writes to
+// the device, not to a file. Never true here, where these are ordinary names.
+bool is_device_name(std::string_view name);
+
 // Whether the text is one plain name inside a folder: not empty, not "." or "..", and without a
-// separator or a NUL (on Windows also without ":", which names a drive or a file's stream, and
-// not ending in "." or a space, which Windows drops, so that the name would be another file's).
+// separator or a NUL (on Windows also without ":", which names a drive or a file's stream, not
+// ending in "." or a space, which Windows drops, so that the name would be another file's, and no
+// device name).
 bool is_plain_name(std::string_view name);
 
 }  // namespace reelwise::platform

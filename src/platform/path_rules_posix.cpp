@@ -31,6 +31,8 @@ std::string folded_path_key(std::string_view path) { return path_key(path); }
 
 bool is_full_path(std::string_view path) { return path.starts_with('/'); }
 
+bool is_device_name(std::string_view) { return false; }
+
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(kNotInAName) == std::string_view::npos;

@@ -29,7 +29,23 @@ std::pair<std::string, std::size_t> root_of(std::string_view path) {
   return {"", 0};
 }
 
+// The device names, in upper case; "COM" and "LPT" take one digit from 1 to 9.
+constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
+
+bool is_device_name(std::string_view name) {
+  std::string stem(name.substr(0, name.find('.')));
+  while (stem.ends_with(' ')) stem.pop_back();
+  std::ranges::transform(stem, stem.begin(), upper);
+  if (std::ranges::find(kDevices, stem) != std::end(kDevices)) return true;
+  const std::string_view prefix = std::string_view(stem).substr(0, 3);
+  return stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+         std::ranges::find(kNumberedDevices, prefix) != std::end(kNumberedDevices);
+}
 
 std::string join_path(std::string_view dir, std::string_view name) {
   std::string joined(dir);
@@ -79,7 +95,7 @@ bool is_full_path(std::string_view path) {
 bool is_plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(kNotInAName) == std::string_view::npos && !name.ends_with('.') &&
-         !name.ends_with(' ');
+         !name.ends_with(' ') && !is_device_name(name);
 }
 
 }  // namespace reelwise::platform

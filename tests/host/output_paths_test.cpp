@@ -231,6 +231,8 @@ TEST_F(OutputPathsTest, JoinsByThePlatformsPathRules) {
 TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFolder) {
 #ifdef _WIN32
   constexpr const char* kEnd = "the output file name cannot end in \".\" or a space";
+  constexpr const char* kDevice =
+      "the output file name cannot be a device's name such as \"CON\" or \"NUL\"";
 #endif
   constexpr const char* kRelative = "the output folder must be a full path";
 #ifdef _WIN32
@@ -271,6 +273,12 @@ TEST_F(OutputPathsTest, RefusesAFolderThatIsNotAFullPathAndNamesThatLeaveTheFold
       {dir(), "clip", "", kEnd},
       {dir(), "clip", "mp4.", kEnd},
       {dir(), "clip", "mp4 ", kEnd},
+      // Windows sends what is written to these names to a device, in any folder.
+      {dir(), "CON", "mp4", kDevice},
+      {dir(), "nul", "mkv", kDevice},
+      {dir(), "Com1 ", "mp3", kDevice},
+      {dir(), "lpt9", "tar.gz", kDevice},
+      {dir(), "aux", "", kDevice},
 #else
       {"", "clip", "mp4", kRelative},
       {"C:\\Out\\", "clip", "mp4", kRelative},

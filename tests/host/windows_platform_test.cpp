@@ -207,6 +207,19 @@ TEST(PathRules, FullPathsAndPlainNames) {
   }
 }
 
+TEST(PathRules, DeviceNamesInAnyCaseAndBeforeAnyExtension) {
+  for (const char* device : {"CON", "con.mp4", "Nul.tar.gz", "PRN.txt", "aux", "COM1 .txt",
+                             "com9.mkv", "LPT1", "lpt9.mp3"}) {
+    EXPECT_TRUE(is_device_name(device)) << device;
+    EXPECT_FALSE(is_plain_name(device)) << device;
+  }
+  for (const char* name : {"CONSOLE.mp4", "COM10.mp4", "COM.mp4", "LPT.mp4", "NULL.mp4",
+                           "con-cert.mp4", "my CON.mp4", "x.CON", " CON.mp4"}) {
+    EXPECT_FALSE(is_device_name(name)) << name;
+    EXPECT_TRUE(is_plain_name(name)) << name;
+  }
+}
+
 TEST(FolderIdentity, SameFolderByAnyNameAnotherWhenMadeAgain) {
   TempDir root;
   const fs::path folder = root.path() / "out";

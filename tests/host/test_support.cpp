@@ -27,6 +27,12 @@ void run_shell(const std::string& command) {
 }
 
 std::string shell_path(const std::filesystem::path& path) { return path.string(); }
+
+void set_environment(const std::string& name, const std::string& value) {
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+void unset_environment(const std::string& name) { unsetenv(name.c_str()); }
 #endif
 
 TempDir::~TempDir() {

@@ -62,3 +62,7 @@ endfunction()
 foreach(unit http_client engine_manifest relay)
   reelwise_windows_service_test(${unit}_test ${unit}_test.cpp)
 endforeach()
+# Whole updates from the stand-in service into temp app folders, signed by Debian's minisign.
+target_sources(reelwise_update_support PRIVATE update_archive.cpp)
+reelwise_windows_service_test(updater_test updater_test.cpp)
+target_link_libraries(updater_test PRIVATE reelwise_update_support)

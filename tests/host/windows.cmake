@@ -66,3 +66,12 @@ endforeach()
 target_sources(reelwise_update_support PRIVATE update_archive.cpp)
 reelwise_windows_service_test(updater_test updater_test.cpp)
 target_link_libraries(updater_test PRIVATE reelwise_update_support)
+
+# The engine installer end to end: archives made by Debian's tar and zip from the cross-built
+# stand-in engine, which is the working engine here, and a program that exits with 1 for one that
+# does not run.
+add_executable(reelwise_failing_program failing_program.cpp)
+reelwise_windows_service_test(installer_test installer_test.cpp)
+target_compile_definitions(installer_test PRIVATE
+  REELWISE_FAILING_PROGRAM="$<TARGET_FILE:reelwise_failing_program>")
+add_dependencies(installer_test reelwise_failing_program)

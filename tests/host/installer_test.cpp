@@ -481,6 +481,8 @@ TEST_F(EngineInstall, AFailedInstallKeepsTheWorkingEngine) {
                                 {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}})});
   ASSERT_FALSE(install());
   EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
+  // The failed install's sealed staging folder is gone too.
+  EXPECT_FALSE(fs::exists(staging_dir()));
 }
 
 TEST_F(EngineInstall, ANewInstallReplacesTheEngineFolder) {
@@ -490,6 +492,11 @@ TEST_F(EngineInstall, ANewInstallReplacesTheEngineFolder) {
   ASSERT_TRUE(install());
   EXPECT_FALSE(fs::exists(engine_dir() / "stale-file"));
   EXPECT_FALSE(fs::exists(engine_dir().string() + ".previous"));
+
+  // A second install replaces a sealed engine folder, and nothing of the first one is left.
+  ASSERT_TRUE(install());
+  EXPECT_FALSE(fs::exists(staging_dir()));
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
 }
 
 TEST_F(EngineInstall, ADeletedVersionFileGivesAppWithoutVersion) {

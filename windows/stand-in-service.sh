@@ -1,10 +1,10 @@
 #!/bin/sh
-# The stand-in service for the Windows suites, run by CTest beside wine (see tests/host/windows.cmake):
-#   stand-in-service.sh start DIR   starts tests/service/sessions.mjs on 127.0.0.1 and waits until it
-#                                   has written its URL to DIR/url
+# The stand-in service for the Windows suites, run by CTest beside wine (tests/host/windows.cmake):
+#   stand-in-service.sh start DIR   starts tests/service/sessions.mjs on 127.0.0.1 and waits
+#                                   until it has written its URL to DIR/url
 #   stand-in-service.sh stop DIR    ends it
-# Node runs outside wine because wine gives a Windows program neither the pipes nor the exit code of
-# a Linux program it starts. DIR/pid names the running service, DIR/log holds what it printed.
+# Node runs outside wine because wine gives a Windows program neither the pipes nor the exit code
+# of a Linux program it starts. DIR/pid names the running service, DIR/log holds what it printed.
 set -eu
 action=$1
 dir=$2

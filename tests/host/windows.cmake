@@ -41,7 +41,8 @@ target_link_libraries(minisign_test PRIVATE reelwise_update_support)
 set(REELWISE_SESSIONS_DIR ${PROJECT_BINARY_DIR}/stand-in-service)
 foreach(action start stop)
   add_test(NAME stand_in_service_${action}
-           COMMAND sh ${PROJECT_SOURCE_DIR}/windows/stand-in-service.sh ${action} ${REELWISE_SESSIONS_DIR})
+           COMMAND sh ${PROJECT_SOURCE_DIR}/windows/stand-in-service.sh ${action}
+                   ${REELWISE_SESSIONS_DIR})
 endforeach()
 set_tests_properties(stand_in_service_start PROPERTIES FIXTURES_SETUP stand_in_service)
 set_tests_properties(stand_in_service_stop PROPERTIES FIXTURES_CLEANUP stand_in_service)

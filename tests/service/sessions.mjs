@@ -50,8 +50,11 @@ const server = createServer((request, response) => {
     } catch (error) {
       [status, body] = [400, { error: String(error) }];
     }
-    if (body === null) response.writeHead(status).end();
-    else response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(body));
+    if (body === null) {
+      response.writeHead(status).end();
+      return;
+    }
+    response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(body));
   });
 });
 

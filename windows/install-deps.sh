@@ -2,6 +2,8 @@
 # Installs what the Windows build of the host needs on Debian 12: the mingw-w64 cross compilers,
 # Debian's zlib for mingw, wine to run the tests, the autotools some source packages need, and a
 # deb-src entry for the Debian mirror apt already uses, so that the build can fetch source packages.
+# The suites also use Linux's own programs beside wine: node for the stand-in service, minisign
+# for signatures, tar, xz and zip for archives.
 set -euo pipefail
 
 sudo=()
@@ -10,8 +12,9 @@ sudo=()
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev mingw-w64-x86-64-dev wine wine64 autoconf automake libtool make dpkg-dev
-  googletest
+  googletest minisign xz-utils zip
 )
+command -v node >/dev/null || packages+=(nodejs)
 
 # The source entry: Debian's own binary entries with deb-src in place of deb.
 source_list=/etc/apt/sources.list.d/reelwise-deb-src.sources

@@ -11,9 +11,17 @@ namespace fs = std::filesystem;
 
 void remove_folder(const fs::path& dir) {
   std::error_code ignored;
-  // Entries of a folder without write permission cannot be removed.
+  // Entries of a folder without write permission cannot be removed, and on Windows no read-only
+  // file can: the folder and everything in it are made writable first, links left as they are.
   if (fs::is_directory(fs::symlink_status(dir, ignored))) {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    constexpr auto add = fs::perm_options::add | fs::perm_options::nofollow;
+    fs::permissions(dir, fs::perms::owner_all, add, ignored);
+    for (auto entry = fs::recursive_directory_iterator(dir, ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+      const bool folder = fs::is_directory(entry->symlink_status(ignored));
+      fs::permissions(entry->path(), folder ? fs::perms::owner_all : fs::perms::owner_write, add,
+                      ignored);
+    }
   }
   fs::remove_all(dir, ignored);
 }

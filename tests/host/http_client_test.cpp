@@ -1,9 +1,6 @@
 #include "net/http_client.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -133,37 +130,6 @@ TEST_F(HttpClientTest, AReceiverErrorEndsTheTransferWithItsText) {
   EXPECT_EQ(head.error(), "disk full");
   EXPECT_EQ(pieces, 1u);
 }
-
-// A listening port whose queue of waiting connections is full: a new connection gets no answer,
-// as with a server that is down behind a firewall that drops packets.
-class UnansweredPort {
- public:
-  UnansweredPort() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 0);
-    socklen_t size = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    for (int& filler : fillers_) {
-      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-  }
-  ~UnansweredPort() {
-    for (int filler : fillers_) close(filler);
-    close(listener_);
-  }
-  int port() const { return port_; }
-
- private:
-  int listener_;
-  int port_;
-  int fillers_[4];
-};
 
 TEST_F(HttpClientTest, StallsEndTheRequestAndOnlyAllowedProtocolsAreFollowed) {
   UnansweredPort unanswered;

@@ -1,7 +1,6 @@
 #include "ffmpeg/installer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -29,9 +29,22 @@ namespace {
 namespace fs = std::filesystem;
 using ffmpeg::kPlatformKey;
 
+#ifdef _WIN32
+// No engine of Debian's runs on Windows: the cross-built stand-in engine is the real Windows
+// program here, and it passes the run check as the engine does.
+const fs::path kRealFfmpeg = REELWISE_ENGINE_STAND_IN;
+const fs::path kRealFfprobe = REELWISE_ENGINE_STAND_IN;
+// The other system's platform key, under which this build finds no engine.
+constexpr const char* kOtherPlatform = "linux-x86_64";
+#else
 const fs::path kRealFfmpeg = "/usr/bin/ffmpeg";
 const fs::path kRealFfprobe = "/usr/bin/ffprobe";
+constexpr const char* kOtherPlatform = "windows-x86_64";
+#endif
 constexpr const char* kVersion = "7.1-test";
+// The engine programs' file names in the engine folder ("ffmpeg.exe" on Windows).
+const std::string kFfmpeg = ffmpeg::engine_file_name("ffmpeg");
+const std::string kFfprobe = ffmpeg::engine_file_name("ffprobe");
 
 enum class Format { kTarXz, kZip };
 
@@ -47,7 +60,16 @@ struct Event {
   std::string step;
 };
 
-void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+// Runs the command in Linux's shell (from the Windows suites too); name paths in it with quoted.
+void run(const std::string& command) { run_shell(command); }
+
+std::string quoted(const fs::path& path) { return "'" + shell_path(path) + "'"; }
+
+// The text without the time a failed connection took (" after 2 ms"), which differs from one
+// attempt to the next.
+std::string without_timing(const std::string& text) {
+  return std::regex_replace(text, std::regex(" after [0-9]+ ms"), "");
+}
 
 std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -57,10 +79,10 @@ std::string read_text(const fs::path& file) {
 // PATH for the length of a scope: the search for programs on this computer looks only there.
 class ScopedPath {
  public:
-  explicit ScopedPath(const std::string& path) : saved_(std::getenv("PATH")) {
-    setenv("PATH", path.c_str(), 1);
+  explicit ScopedPath(const fs::path& path) : saved_(std::getenv("PATH")) {
+    set_environment("PATH", path.string());
   }
-  ~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+  ~ScopedPath() { set_environment("PATH", saved_); }
 
  private:
   std::string saved_;
@@ -70,15 +92,33 @@ class EngineInstall : public ::testing::Test {
  protected:
   EngineInstall() {
     net::init_http();
-    setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
-    setenv("REELWISE_SERVICE_URL", service_.url().c_str(), 1);
+    set_environment("XDG_DATA_HOME", data_.path().string());
+    set_environment("REELWISE_SERVICE_URL", service_.url());
+#ifdef _WIN32
+    fs::copy_file(REELWISE_FAILING_PROGRAM, work_ / "fails");
+#else
     write_file(work_ / "fails", "#!/bin/sh\nexit 1\n");
     fs::permissions(work_ / "fails", fs::perms::owner_all);
+#endif
     write_file(work_ / "license", "the engine's licence\n");
   }
 
   fs::path engine_dir() const { return data_.path() / config::kAppId / "ffmpeg"; }
   fs::path staging_dir() const { return data_.path() / config::kAppId / "ffmpeg.download"; }
+
+  // A folder with a working engine of this computer's own, found by the search for programs.
+  fs::path system_engine() {
+#ifdef _WIN32
+    fs::path folder = work_.path() / "system";
+    if (fs::create_directories(folder)) {
+      fs::copy_file(kRealFfmpeg, folder / kFfmpeg);
+      fs::copy_file(kRealFfprobe, folder / kFfprobe);
+    }
+    return folder;
+#else
+    return "/usr/bin";
+#endif
+  }
 
   // A few MiB of bytes that do not compress, to make a download span many progress steps.
   fs::path padding() {
@@ -96,20 +136,23 @@ class EngineInstall : public ::testing::Test {
   // Answers the archive's manifest object, its digest from the built file.
   Json serve_archive(const std::string& name, Format format, const std::vector<Entry>& entries,
                      const Json& files, Json route = Json::object()) {
+    // The tree is made, packed and removed in Linux's shell, so an entry path is a file name
+    // there whatever it holds ("\\" too, which Windows takes for a folder separator, so that it
+    // could not remove such a file).
     fs::path tree = work_.path() / ("tree-" + name);
+    fs::create_directories(tree);
+    fs::path archive = service_.files().path() / name;
+    std::string script = "cd " + quoted(tree);
     std::string list;
     for (const Entry& entry : entries) {
-      fs::create_directories((tree / entry.path).parent_path());
-      fs::copy_file(entry.source, tree / entry.path, fs::copy_options::overwrite_existing);
-      fs::permissions(tree / entry.path, fs::perms(0644));
-      list += " '" + entry.path + "'";
+      const std::string target = "'" + entry.path + "'";
+      script += " && mkdir -p \"$(dirname " + target + ")\" && cp " + quoted(entry.source) + " " +
+                target + " && chmod 0644 " + target;
+      list += " " + target;
     }
-    fs::path archive = service_.files().path() / name;
-    if (format == Format::kTarXz) {
-      run("tar --no-unquote -cJf '" + archive.string() + "' -C '" + tree.string() + "'" + list);
-    } else {
-      run("cd '" + tree.string() + "' && zip -q -X '" + archive.string() + "'" + list);
-    }
+    script += format == Format::kTarXz ? " && tar --no-unquote -cJf " + quoted(archive) + list
+                                       : " && zip -q -X " + quoted(archive) + list;
+    run(script + " && cd .. && rm -rf " + quoted(tree));
     route["file"] = archive.string();
     serve("/" + name, route);
     return {{"url", service_.url() + "/" + name}, {"sha256", sha256_of(archive)}, {"files", files}};
@@ -122,7 +165,7 @@ class EngineInstall : public ::testing::Test {
         {{"build/bin/ffmpeg", kRealFfmpeg},
          {"build/bin/ffprobe", kRealFfprobe},
          {"build/LICENSE", work_ / "license"}},
-        {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}, {"LICENSE.txt", "LICENSE"}});
+        {{kFfmpeg, "bin/ffmpeg"}, {kFfprobe, "bin/ffprobe"}, {"LICENSE.txt", "LICENSE"}});
   }
 
   void serve(const std::string& path, Json route) {
@@ -153,6 +196,13 @@ class EngineInstall : public ::testing::Test {
     std::size_t count = 0;
     for (const Event& event : events()) count += event.step == "extract";
     return count;
+  }
+
+  // Removes a file from the sealed engine folder, as its owner can after making both writable.
+  void remove_sealed(const fs::path& file) {
+    fs::permissions(engine_dir(), fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(file);
   }
 
   Json status() {
@@ -210,16 +260,18 @@ TEST_P(RealEngineInstall, InstallsRunsAndReportsAppWithTheVersion) {
   // The engine folder holds exactly the named files and the version file; nothing is left over.
   std::set<std::string> names;
   for (const auto& file : fs::directory_iterator(engine_dir())) {
-    names.insert(file.path().filename());
+    names.insert(file.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"LICENSE.txt", "ffmpeg", "ffprobe", "version"}));
+  EXPECT_EQ(names, (std::set<std::string>{"LICENSE.txt", kFfmpeg, kFfprobe, "version"}));
   EXPECT_EQ(read_text(engine_dir() / "version"), kVersion);
   EXPECT_EQ(read_text(engine_dir() / "LICENSE.txt"), "the engine's licence\n");
   EXPECT_FALSE(fs::exists(staging_dir()));
   // Sealed: the programs run but nothing in the folder can be changed, and nothing added.
   auto mode = [](const fs::path& path) { return fs::status(path).permissions(); };
+#ifndef _WIN32  // a folder's read-only attribute does not stop files being added on Windows
   EXPECT_EQ(mode(engine_dir()), fs::perms(0555));
-  for (const char* program : {"ffmpeg", "ffprobe"}) {
+#endif
+  for (const std::string& program : {kFfmpeg, kFfprobe}) {
     EXPECT_EQ(mode(engine_dir() / program), fs::perms(0555)) << program;
   }
   for (const char* file : {"LICENSE.txt", "version"}) {
@@ -250,21 +302,23 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, RealEngineInstall,
 TEST_F(EngineInstall, AProgramThatExitsWithOneDoesNotRun) {
   serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz,
                                 {{"ffmpeg", kRealFfmpeg}, {"ffprobe", work_ / "fails"}},
-                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+                                {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}})});
   expect_failure("ffprobe was downloaded but does not run on this computer");
 
   serve_manifest({serve_archive("both.tar.xz", Format::kTarXz,
                                 {{"ffmpeg", work_ / "fails"}, {"ffprobe", work_ / "fails"}},
-                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+                                {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}})});
   expect_failure("ffmpeg was downloaded but does not run on this computer");
   EXPECT_FALSE(fs::exists(engine_dir()));
 }
 
 TEST_F(EngineInstall, AManifestWithoutThisPlatformHasNoBuild) {
   serve("/ffmpeg-manifest.json",
-        {{"json", {{"version", kVersion}, {"platforms", {{"windows-x86_64", Json::array()}}}}}});
+        {{"json", {{"version", kVersion}, {"platforms", {{kOtherPlatform, Json::array()}}}}}});
   expect_failure(std::string("no FFmpeg build for ") + kPlatformKey);
-#if defined(__x86_64__)
+#if defined(_WIN32) && defined(__x86_64__)
+  EXPECT_STREQ(kPlatformKey, "windows-x86_64");
+#elif defined(__x86_64__)
   EXPECT_STREQ(kPlatformKey, "linux-x86_64");
 #endif
 }
@@ -278,7 +332,7 @@ TEST_F(EngineInstall, ManifestFailuresGiveTheirTexts) {
   serve("/ffmpeg-manifest.json", {{"text", "<html>"}});
   expect_failure("error decoding response body: not valid JSON at byte 1");
 
-  setenv("REELWISE_SERVICE_URL", "http://127.0.0.1:1", 1);
+  set_environment("REELWISE_SERVICE_URL", "http://127.0.0.1:1");
   auto version = install();
   ASSERT_FALSE(version);
   EXPECT_TRUE(version.error().starts_with(
@@ -286,7 +340,7 @@ TEST_F(EngineInstall, ManifestFailuresGiveTheirTexts) {
       << version.error();
   auto latest = ffmpeg::latest_engine_version();
   ASSERT_FALSE(latest);
-  EXPECT_EQ(latest.error(), version.error());
+  EXPECT_EQ(without_timing(latest.error()), without_timing(version.error()));
   EXPECT_TRUE(events().empty());
 }
 
@@ -315,14 +369,14 @@ TEST_F(EngineInstall, AWrongDigestFailsBeforeAnythingIsExtracted) {
   serve_manifest({archive});
   expect_failure("checksum mismatch for " + service_.url() + "/engine.tar.xz");
   EXPECT_EQ(extract_events(), 0u);
-  EXPECT_FALSE(fs::exists(staging_dir() / "ffmpeg"));
+  EXPECT_FALSE(fs::exists(staging_dir() / kFfmpeg));
 }
 
 TEST_F(EngineInstall, WithoutAnnouncedSizeEventsComeOncePer512KiBWithTotalZero) {
   serve_manifest(
       {serve_archive("engine.zip", Format::kZip,
                      {{"ffmpeg", kRealFfmpeg}, {"ffprobe", kRealFfprobe}, {"padding", padding()}},
-                     {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}, {{"contentLength", false}})});
+                     {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}}, {{"contentLength", false}})});
   auto version = install();
   ASSERT_TRUE(version) << version.error();
 
@@ -344,7 +398,7 @@ TEST_F(EngineInstall, WithoutAnnouncedSizeEventsComeOncePer512KiBWithTotalZero) 
 TEST_F(EngineInstall, AnArchiveAddressEndingInCapitalZipIsReadAsTarXz) {
   serve_manifest({serve_archive("engine.ZIP", Format::kZip,
                                 {{"ffmpeg", kRealFfmpeg}, {"ffprobe", kRealFfprobe}},
-                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+                                {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}})});
   auto version = install();
   ASSERT_FALSE(version);
   EXPECT_EQ(version.error(), "Unrecognized archive format");
@@ -356,7 +410,7 @@ TEST_F(EngineInstall, EntryPathsWithBackslashesMatch) {
     std::string name = format == Format::kZip ? "engine.zip" : "engine.tar.xz";
     serve_manifest({serve_archive(
         name, format, {{"build\\bin\\ffmpeg", kRealFfmpeg}, {"build\\bin\\ffprobe", kRealFfprobe}},
-        {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+        {{kFfmpeg, "bin/ffmpeg"}, {kFfprobe, "bin/ffprobe"}})});
     auto version = install();
     ASSERT_TRUE(version) << name << ": " << version.error();
   }
@@ -365,22 +419,22 @@ TEST_F(EngineInstall, EntryPathsWithBackslashesMatch) {
 TEST_F(EngineInstall, OnlyWholePathComponentsMatch) {
   serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz,
                                 {{"xbin/ffmpeg", kRealFfmpeg}, {"bin/ffprobe", kRealFfprobe}},
-                                {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+                                {{kFfmpeg, "bin/ffmpeg"}, {kFfprobe, "bin/ffprobe"}})});
   expect_failure("the FFmpeg archive did not contain the expected files");
 }
 
 TEST_F(EngineInstall, AMissingEntryFailsWithExpectedFiles) {
   serve_manifest({serve_archive("engine.tar.xz", Format::kTarXz, {{"bin/ffmpeg", kRealFfmpeg}},
-                                {{"ffmpeg", "bin/ffmpeg"}, {"ffprobe", "bin/ffprobe"}})});
+                                {{kFfmpeg, "bin/ffmpeg"}, {kFfprobe, "bin/ffprobe"}})});
   expect_failure("the FFmpeg archive did not contain the expected files");
 }
 
 TEST_F(EngineInstall, TwoArchivesAreDoneOneAfterTheOther) {
   Json first =
       serve_archive("ffmpeg.tar.xz", Format::kTarXz,
-                    {{"ffmpeg", kRealFfmpeg}, {"padding", padding()}}, {{"ffmpeg", "ffmpeg"}});
+                    {{"ffmpeg", kRealFfmpeg}, {"padding", padding()}}, {{kFfmpeg, "ffmpeg"}});
   Json second = serve_archive("ffprobe.zip", Format::kZip, {{"ffprobe", kRealFfprobe}},
-                              {{"ffprobe", "ffprobe"}});
+                              {{kFfprobe, "ffprobe"}});
   serve_manifest({first, second});
   auto version = install();
   ASSERT_TRUE(version) << version.error();
@@ -424,9 +478,11 @@ TEST_F(EngineInstall, AFailedInstallKeepsTheWorkingEngine) {
   ASSERT_TRUE(install());
   serve_manifest({serve_archive("broken.tar.xz", Format::kTarXz,
                                 {{"ffmpeg", work_ / "fails"}, {"ffprobe", work_ / "fails"}},
-                                {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}})});
+                                {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}})});
   ASSERT_FALSE(install());
   EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
+  // The failed install's sealed staging folder is gone too.
+  EXPECT_FALSE(fs::exists(staging_dir()));
 }
 
 TEST_F(EngineInstall, ANewInstallReplacesTheEngineFolder) {
@@ -436,12 +492,17 @@ TEST_F(EngineInstall, ANewInstallReplacesTheEngineFolder) {
   ASSERT_TRUE(install());
   EXPECT_FALSE(fs::exists(engine_dir() / "stale-file"));
   EXPECT_FALSE(fs::exists(engine_dir().string() + ".previous"));
+
+  // A second install replaces a sealed engine folder, and nothing of the first one is left.
+  ASSERT_TRUE(install());
+  EXPECT_FALSE(fs::exists(staging_dir()));
+  EXPECT_EQ(status(), Json({{"source", "app"}, {"version", kVersion}}));
 }
 
 TEST_F(EngineInstall, ADeletedVersionFileGivesAppWithoutVersion) {
   serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
   ASSERT_TRUE(install());
-  fs::remove(engine_dir() / "version");
+  remove_sealed(engine_dir() / "version");
   EXPECT_EQ(status(), Json({{"source", "app"}, {"version", nullptr}}));
   write_file(engine_dir() / "version", "\xff\xfe");
   EXPECT_EQ(status(), Json({{"source", "app"}, {"version", nullptr}}));
@@ -450,48 +511,49 @@ TEST_F(EngineInstall, ADeletedVersionFileGivesAppWithoutVersion) {
 TEST_F(EngineInstall, AWorkingFfmpegWithoutFfprobeIsNotApp) {
   serve_manifest({serve_real_engine("engine.tar.xz", Format::kTarXz)});
   ASSERT_TRUE(install());
-  fs::remove(engine_dir() / "ffprobe");
+  remove_sealed(engine_dir() / kFfprobe);
   {
-    ScopedPath only("/usr/bin");
+    ScopedPath only(system_engine());
     EXPECT_EQ(status(), Json({{"source", "system"}, {"version", nullptr}}));
   }
   {
-    ScopedPath nothing(work_.path().string());
+    ScopedPath nothing(work_.path());
     EXPECT_EQ(status(), Json({{"source", "missing"}, {"version", nullptr}}));
   }
 }
 
 TEST_F(EngineInstall, ACleanDataFolderIsSystemOrMissing) {
   {
-    ScopedPath only("/usr/bin");
+    ScopedPath only(system_engine());
     EXPECT_EQ(status(), Json({{"source", "system"}, {"version", nullptr}}));
   }
   {
     // Programs on the search path that do not run are not a working engine.
     fs::create_directories(work_.path() / "bin");
-    fs::copy_file(kRealFfmpeg, work_.path() / "bin" / "ffmpeg");
-    fs::copy_file(work_ / "fails", work_.path() / "bin" / "ffprobe");
-    ScopedPath broken((work_.path() / "bin").string());
+    fs::copy_file(kRealFfmpeg, work_.path() / "bin" / kFfmpeg);
+    fs::copy_file(work_ / "fails", work_.path() / "bin" / kFfprobe);
+    ScopedPath broken(work_.path() / "bin");
     EXPECT_EQ(status(), Json({{"source", "missing"}, {"version", nullptr}}));
   }
 }
 
 TEST_F(EngineInstall, SymlinksAndHardLinksAreNeverWritten) {
+  // The links are made and the symbolic one removed by Linux's shell: links need a privilege on
+  // Windows, and wine removing a symbolic link removes the file it points to.
   fs::path tree = work_.path() / "links";
   fs::create_directories(tree);
   fs::copy_file(kRealFfmpeg, tree / "ffmpeg");
-  fs::create_hard_link(tree / "ffmpeg", tree / "ffmpeg-again");
-  fs::create_symlink(kRealFfprobe, tree / "ffprobe");
   fs::path archive = service_.files().path() / "links.tar.xz";
-  run("tar -cJf '" + archive.string() + "' -C '" + tree.string() + "' ffmpeg ffmpeg-again ffprobe");
+  run("cd " + quoted(tree) + " && ln ffmpeg ffmpeg-again && ln -s " + quoted(kRealFfprobe) +
+      " ffprobe && tar -cJf " + quoted(archive) + " ffmpeg ffmpeg-again ffprobe && rm ffprobe");
   serve("/links.tar.xz", {{"file", archive.string()}});
 
   for (const char* linked : {"ffprobe", "ffmpeg-again"}) {
     serve_manifest({{{"url", service_.url() + "/links.tar.xz"},
                      {"sha256", sha256_of(archive)},
-                     {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", linked}}}}});
+                     {"files", {{kFfmpeg, "ffmpeg"}, {kFfprobe, linked}}}}});
     expect_failure("the FFmpeg archive did not contain the expected files");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(staging_dir() / "ffprobe"))) << linked;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staging_dir() / kFfprobe))) << linked;
   }
 }
 
@@ -502,20 +564,20 @@ TEST_F(EngineInstall, AbsoluteAndParentEntryPathsEscapeNothing) {
   fs::copy_file(kRealFfmpeg, outside / "ffmpeg");
   fs::copy_file(kRealFfprobe, outside / "ffprobe");
   fs::path archive = service_.files().path() / "escape.tar.xz";
-  run("tar -P -cJf '" + archive.string() + "' '" + (outside / "ffmpeg").string() + "'" +
-      " --transform 's,^,../../,' -C '" + outside.string() + "' ffprobe");
+  run("tar -P -cJf " + quoted(archive) + " " + quoted(outside / "ffmpeg") +
+      " --transform 's,^,../../,' -C " + quoted(outside) + " ffprobe");
   fs::remove_all(outside);
   serve("/escape.tar.xz", {{"file", archive.string()}});
   serve_manifest({{{"url", service_.url() + "/escape.tar.xz"},
                    {"sha256", sha256_of(archive)},
-                   {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}}}});
+                   {"files", {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}}}}});
 
   auto version = install();
   ASSERT_TRUE(version) << version.error();
   EXPECT_FALSE(fs::exists(outside));
   EXPECT_FALSE(fs::exists(data_.path() / "ffprobe"));
   EXPECT_FALSE(fs::exists(data_.path().parent_path() / "ffprobe"));
-  EXPECT_TRUE(fs::exists(engine_dir() / "ffprobe"));
+  EXPECT_TRUE(fs::exists(engine_dir() / kFfprobe));
 }
 
 TEST_F(EngineInstall, AFileNameThatIsNotPlainFailsBeforeItsArchiveIsUnpacked) {
@@ -526,7 +588,7 @@ TEST_F(EngineInstall, AFileNameThatIsNotPlainFailsBeforeItsArchiveIsUnpacked) {
     expect_failure(
         std::string("the FFmpeg manifest names a file that is not a plain file name: \"") + name +
         "\"");
-    EXPECT_FALSE(fs::exists(staging_dir() / "ffmpeg")) << name;
+    EXPECT_FALSE(fs::exists(staging_dir() / kFfmpeg)) << name;
     EXPECT_FALSE(fs::exists(staging_dir().parent_path() / "ffmpeg" / "ffprobe")) << name;
   }
 }
@@ -537,7 +599,7 @@ TEST_F(EngineInstall, AZipEntryWithABadCrcFails) {
   fs::copy_file(kRealFfmpeg, tree / "ffmpeg");
   fs::copy_file(kRealFfprobe, tree / "ffprobe");
   fs::path archive = service_.files().path() / "crc.zip";
-  run("cd '" + tree.string() + "' && zip -q -0 -X '" + archive.string() + "' ffmpeg ffprobe");
+  run("cd " + quoted(tree) + " && zip -q -0 -X " + quoted(archive) + " ffmpeg ffprobe");
   {
     // Stored without compression: flip a byte in the middle of the first program's data.
     std::fstream file(archive, std::ios::binary | std::ios::in | std::ios::out);
@@ -549,7 +611,7 @@ TEST_F(EngineInstall, AZipEntryWithABadCrcFails) {
   serve("/crc.zip", {{"file", archive.string()}});
   serve_manifest({{{"url", service_.url() + "/crc.zip"},
                    {"sha256", sha256_of(archive)},
-                   {"files", {{"ffmpeg", "ffmpeg"}, {"ffprobe", "ffprobe"}}}}});
+                   {"files", {{kFfmpeg, "ffmpeg"}, {kFfprobe, "ffprobe"}}}}});
   auto version = install();
   ASSERT_FALSE(version);
   EXPECT_NE(version.error().find("CRC"), std::string::npos) << version.error();
@@ -600,15 +662,18 @@ TEST_F(EngineInstall, ASecondInstallIsRefusedWhileOneRunsAndLeavesItsStagingAlon
 }
 
 TEST_F(EngineInstall, AFullDiskIsSaidPlainlyAndLeavesTheDiskAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a small file system of its own needs mount, which Windows has not";
+#endif
   // A data folder on a small file system of its own, which the archive does not fit on.
   TempDir small;
   if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + small.path().string() + "'").c_str()) !=
       0) {
     GTEST_SKIP() << "cannot mount a small file system here";
   }
-  setenv("XDG_DATA_HOME", small.path().c_str(), 1);
+  set_environment("XDG_DATA_HOME", small.path().string());
   serve_manifest({serve_archive("big.tar.xz", Format::kTarXz, {{"padding", padding()}},
-                                {{"ffmpeg", "padding"}})});
+                                {{kFfmpeg, "padding"}})});
   auto version = install();
   std::vector<fs::path> left;
   for (const auto& entry : fs::recursive_directory_iterator(small.path())) left.push_back(entry);
@@ -639,7 +704,7 @@ TEST_F(EngineInstall, NoEntryUnpacksPastTheSizeCap) {
     auto written = ffmpeg::extract_engine_files(
         service_.files().path() / name,
         format == Format::kZip ? install::ArchiveFormat::kZip : install::ArchiveFormat::kTarXz,
-        {{"ffmpeg", "bin/ffmpeg"}}, out.path(), 1024 * 1024);
+        {{kFfmpeg, "bin/ffmpeg"}}, out.path(), 1024 * 1024);
     ASSERT_FALSE(written) << name;
     EXPECT_EQ(written.error(), "the FFmpeg archive holds a file larger than 1 MiB: bin/ffmpeg");
   }

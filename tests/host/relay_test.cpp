@@ -1,7 +1,6 @@
 #include "relay/relay.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <future>
 
@@ -113,7 +112,7 @@ TEST_F(RelayTest, NoServiceListeningIsAnErrorAndNothingIsRetried) {
 
 // The command as the page calls it: through the command table, at the build's service URL.
 TEST_F(RelayTest, TheCommandPostsToTheServiceUrlAndChecksItsArguments) {
-  setenv("REELWISE_SERVICE_URL", service_.url().c_str(), 1);
+  set_environment("REELWISE_SERVICE_URL", service_.url());
   service_.set_routes({{kFeedback, {{"status", 422}, {"json", {{"field", "email"}}}}}});
   RecordingSink sink;
   app::HostCommands host{sink};
@@ -146,7 +145,7 @@ TEST_F(RelayTest, TheCommandPostsToTheServiceUrlAndChecksItsArguments) {
     EXPECT_EQ(result.error(), test.error);
   }
   EXPECT_EQ(service_.requests().size(), 1u);
-  unsetenv("REELWISE_SERVICE_URL");
+  unset_environment("REELWISE_SERVICE_URL");
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 #include "stand_in_service.h"
 
-#include <netinet/in.h>
+#include <fstream>
+
+// How the service is started and ended differs; stand_in_service_win.cpp holds the Windows side.
+#ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
+#endif
 
 namespace reelwise::testing {
+
+#ifndef _WIN32
 
 StandInService::StandInService() {
   int input[2];
@@ -47,11 +51,18 @@ StandInService::~StandInService() {
   waitpid(process_id_, nullptr, 0);
 }
 
+#endif
+
 void StandInService::set_routes(const Json& routes) {
+  // The service reads a served file by the path Linux gives it.
+  Json served = routes;
+  for (auto& [path, route] : served.items()) {
+    if (route.contains("file")) route["file"] = shell_path(route["file"].get<std::string>());
+  }
   // Written beside and renamed into place, so the service never reads half a file.
   auto config = state_.path() / "config.json";
   auto next = state_.path() / "config.json.next";
-  std::ofstream(next) << Json{{"routes", routes}}.dump();
+  std::ofstream(next) << Json{{"routes", served}}.dump();
   std::filesystem::rename(next, config);
 }
 
@@ -60,19 +71,6 @@ std::vector<Json> StandInService::requests() const {
   std::ifstream log(state_.path() / "requests.jsonl");
   for (std::string line; std::getline(log, line);) requests.push_back(Json::parse(line));
   return requests;
-}
-
-std::string unreachable_url() {
-  // Binding port 0 picks a free port; closing the socket leaves nothing listening on it.
-  int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(socket_fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 }  // namespace reelwise::testing

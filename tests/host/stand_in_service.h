@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "lib/json.h"
+#include "local_ports.h"
 #include "test_support.h"
 
 namespace reelwise::testing {
 
-// The stand-in for the maker's service (tests/service/server.mjs), started on 127.0.0.1 with a
+// The stand-in for the maker's service (tests/service/stand_in.mjs), started on 127.0.0.1 with a
 // free port for the life of this object. Routes are set with set_routes and take effect for the
-// next request; see tests/service/README.md for what a route can say.
+// next request; see tests/service/README.md for what a route can say. On Linux each object starts
+// node itself; the Windows suites ask the sessions service that CTest started beside wine.
 class StandInService {
  public:
   StandInService();
@@ -22,7 +24,8 @@ class StandInService {
   // The base URL, "http://127.0.0.1:PORT", without a trailing slash.
   const std::string& url() const { return url_; }
 
-  // Replaces every route: an object from path to route.
+  // Replaces every route: an object from path to route. A route's `file` is a path as this
+  // program names it.
   void set_routes(const Json& routes);
 
   // Every request received so far, oldest first: method, path, headers and body.
@@ -34,12 +37,13 @@ class StandInService {
  private:
   TempDir state_;
   TempDir files_;
+  std::string url_;
+#ifdef _WIN32
+  std::string sessions_url_;  // the sessions service that started this one
+#else
   int process_id_ = -1;
   int input_ = -1;  // the service's standard input: it exits when this closes
-  std::string url_;
+#endif
 };
-
-// "http://127.0.0.1:PORT" with a port that nothing listens on.
-std::string unreachable_url();
 
 }  // namespace reelwise::testing

@@ -27,10 +27,25 @@ void run_shell(const std::string& command) {
 }
 
 std::string shell_path(const std::filesystem::path& path) { return path.string(); }
+
+void set_environment(const std::string& name, const std::string& value) {
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+void unset_environment(const std::string& name) { unsetenv(name.c_str()); }
 #endif
 
 TempDir::~TempDir() {
+  // What a test sealed, such as an installed engine folder, is made writable first: Windows
+  // removes no read-only file, and Linux nothing from a read-only folder but for root. Links are
+  // left as they are, never what they point to.
   std::error_code ignored;
+  for (auto entry = std::filesystem::recursive_directory_iterator(path_, ignored);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+    std::filesystem::permissions(
+        entry->path(), std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 

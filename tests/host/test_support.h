@@ -42,6 +42,10 @@ void run_shell(const std::string& command);
 // that wine maps it to.
 std::string shell_path(const std::filesystem::path& path);
 
+// Sets or removes a variable of this process's environment (UTF-8 on both systems).
+void set_environment(const std::string& name, const std::string& value);
+void unset_environment(const std::string& name);
+
 // The SHA-256 digest of the file's bytes, as 64 lowercase hexadecimal digits. Reads the file
 // piece by piece, so a large archive is never held in memory.
 std::string sha256_of(const std::filesystem::path& file);

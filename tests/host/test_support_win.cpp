@@ -1,6 +1,10 @@
 // The Windows side of the test support that asks the operating system.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -10,6 +14,7 @@
 #include "ffmpeg/platform_key.h"
 #include "lib/config.h"
 #include "platform/command_line.h"
+#include "platform/wide_text.h"
 #include "test_support.h"
 
 namespace reelwise::testing {
@@ -32,6 +37,15 @@ StandInEngine::StandInEngine() {
     std::filesystem::copy_file(REELWISE_ENGINE_STAND_IN,
                                engine_dir() / ffmpeg::engine_file_name(name));
   }
+}
+
+void set_environment(const std::string& name, const std::string& value) {
+  _wputenv_s(platform::to_wide(name).value().c_str(), platform::to_wide(value).value().c_str());
+}
+
+// An empty value removes the variable.
+void unset_environment(const std::string& name) {
+  _wputenv_s(platform::to_wide(name).value().c_str(), L"");
 }
 
 namespace {
@@ -84,6 +98,34 @@ std::string shell_path(const std::filesystem::path& path) {
   std::string text = converted;
   HeapFree(GetProcessHeap(), 0, converted);
   return text;
+}
+
+namespace {
+
+long working_set_kb() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<long>(counters.WorkingSetSize / 1024);
+}
+
+}  // namespace
+
+// Windows keeps one peak working set for the life of the process, so the peak while `work` runs
+// is found by reading the working set every millisecond meanwhile.
+long peak_growth_kb(const std::function<void()>& work) {
+  const long before = working_set_kb();
+  std::atomic<long> peak = before;
+  {
+    std::jthread sampler([&peak](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        peak = std::max(peak.load(), working_set_kb());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    work();
+  }
+  return std::max(peak.load(), working_set_kb()) - before;
 }
 
 bool process_running(int pid) {

@@ -13,7 +13,12 @@ void write_tar_xz(const std::filesystem::path& path, const std::vector<ArchiveEn
                                                                  &archive_write_free);
   archive_write_add_filter_xz(writer.get());
   archive_write_set_format_pax_restricted(writer.get());
-  if (archive_write_open_filename(writer.get(), path.c_str()) != ARCHIVE_OK) {
+#ifdef _WIN32
+  const int opened = archive_write_open_filename_w(writer.get(), path.c_str());
+#else
+  const int opened = archive_write_open_filename(writer.get(), path.c_str());
+#endif
+  if (opened != ARCHIVE_OK) {
     throw std::runtime_error(archive_error_string(writer.get()));
   }
   for (const auto& item : entries) {

@@ -15,6 +15,7 @@
 #include "stand_in_service.h"
 #include "update/app_folder.h"
 #include "update/minisign.h"
+#include "update/release_manifest.h"
 #include "update/update_error.h"
 #include "update_archive.h"
 
@@ -29,12 +30,20 @@ constexpr const char* kRunning = "2026.1030.1713";
 constexpr const char* kOffered = "2026.1215.930";
 constexpr const char* kOldProgram = "#!/bin/sh\necho old\n";
 constexpr const char* kNewProgram = "#!/bin/sh\necho new\n";
+// This build's keys in a release manifest, most specific first, and a key of another system.
+const std::string kArchiveTarget = update::kUpdateTargets[0];
+const std::string kPlainTarget = update::kUpdateTargets[1];
+#ifdef _WIN32
+constexpr const char* kOtherSystem = "linux-x86_64";
+#else
+constexpr const char* kOtherSystem = "windows-x86_64";
+#endif
 
 // Every file under `dir` with its bytes, and every folder, by relative path; links as "-> target".
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
+    const std::string name = fs::relative(entry.path(), dir).generic_string();
     if (entry.is_symlink()) {
       tree[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
@@ -67,7 +76,7 @@ class Update : public ::testing::Test {
 
   // A release manifest offering `version` with this build's entry under `target`.
   Json manifest(const std::string& version, const std::string& signature,
-                const std::string& target = "linux-x86_64-tar") const {
+                const std::string& target = kArchiveTarget) const {
     return {{"version", version},
             {"notes", "Faster starts.\nFewer bugs."},
             {"pub_date", "2026-12-15T09:30:00Z"},
@@ -135,7 +144,7 @@ TEST_F(Update, TheCheckAnswersTheUpdateRecord) {
   auto record = updater.check();
   ASSERT_TRUE(record) << record.error();
   Json expected_manifest = offered;
-  expected_manifest["platforms"]["linux-x86_64-tar"]["url"] = service_.url() + "/update.tar.xz";
+  expected_manifest["platforms"][kArchiveTarget]["url"] = service_.url() + "/update.tar.xz";
   EXPECT_EQ(record.value(), Json({{"handle", 1},
                                   {"current_version", kRunning},
                                   {"version", "v" + std::string(kOffered)},
@@ -149,15 +158,15 @@ TEST_F(Update, EveryFormOfTheManifestOffersAndInstallsTheUpdate) {
   const Json entry = {{"url", "{base}/update.tar.xz"}, {"signature", signature}};
   const Json elsewhere = {{"url", "{base}/not-this.tar.xz"}, {"signature", signature}};
   const Json forms[] = {
-      manifest(kOffered, signature, "linux-x86_64-tar"),
-      manifest(kOffered, signature, "linux-x86_64"),
+      manifest(kOffered, signature, kArchiveTarget),
+      manifest(kOffered, signature, kPlainTarget),
       {{"version", kOffered}, {"url", "{base}/update.tar.xz"}, {"signature", signature}},
       // The archive key wins over the plain one, and both over the top level.
       {{"version", kOffered},
        {"url", "{base}/not-this.tar.xz"},
        {"signature", signature},
        {"platforms",
-        {{"windows-x86_64", elsewhere}, {"linux-x86_64", elsewhere}, {"linux-x86_64-tar", entry}}}},
+        {{kOtherSystem, elsewhere}, {kPlainTarget, elsewhere}, {kArchiveTarget, entry}}}},
   };
   for (const Json& form : forms) {
     write_file(app_dir_ / "reelwise", kOldProgram);
@@ -185,8 +194,10 @@ TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
     EXPECT_EQ(snapshot(app_dir_),
               (std::map<std::string, std::string>{
                   {"reelwise", kNewProgram}, {"help/", ""}, {"help/new.txt", "new help\n"}}));
+#ifndef _WIN32  // Windows has no execute permission: a program is one by its file name
     EXPECT_NE(fs::status(app_dir_ / "reelwise").permissions() & fs::perms::owner_exec,
               fs::perms::none);
+#endif
     // Nothing of the install is left beside the app folder.
     EXPECT_EQ(snapshot(app_dir_.parent_path()).count("reelwise.update/"), 0u);
     EXPECT_EQ(snapshot(app_dir_.parent_path()).count("reelwise.previous/"), 0u);
@@ -215,8 +226,8 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
   const fs::path escaping = work_.path() / "escaping.tar.xz";
   write_tar_xz(escaping, {{"./reelwise", kNewProgram, true}, {"../escaped", "out\n"}});
   const fs::path absolute = work_.path() / "absolute.tar.xz";
-  write_tar_xz(absolute, {{"./reelwise", kNewProgram, true},
-                          {(work_.path() / "absolute-escape").string(), "out\n"}});
+  const std::string absolute_entry = (work_.path() / "absolute-escape").generic_string();
+  write_tar_xz(absolute, {{"./reelwise", kNewProgram, true}, {absolute_entry, "out\n"}});
   const fs::path no_program = work_.path() / "no-program.tar.xz";
   write_tar_xz(no_program,
                {{"./help/new.txt", "new help\n"}, {"./reelwise", "/bin/sh", false, true}});
@@ -228,7 +239,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
     fs::path served;
     std::string signature;
     Json route_extra;
-    const char* text;  // the start of the error
+    std::string text;  // the start of the error
   };
   const Case cases[] = {
       {"a tampered archive", tampered, signature, Json::object(),
@@ -251,7 +262,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
       {"an entry outside the folder", escaping, sign(escaping), Json::object(),
        "the update archive holds a path outside its folder: ../escaped"},
       {"an absolute entry", absolute, sign(absolute), Json::object(),
-       "the update archive holds a path outside its folder: /"},
+       "the update archive holds a path outside its folder: " + absolute_entry},
       {"no program, only a link by its name", no_program, sign(no_program), Json::object(),
        "the update archive holds no Reelwise program"},
       {"not an archive", not_xz, sign(not_xz), Json::object(),
@@ -293,7 +304,7 @@ TEST_F(Update, ACheckFailsOnABadManifestOrStatus) {
        "error decoding response body: `version` is no semantic version: soon"},
       {{{"json", {{"version", kOffered}, {"signature", signature}}}},
        "the `url` field was not set on the updater response"},
-      {{{"json", {{"version", kOffered}, {"platforms", {{"linux-x86_64", {{"signature", "s"}}}}}}}},
+      {{{"json", {{"version", kOffered}, {"platforms", {{kPlainTarget, {{"signature", "s"}}}}}}}},
        "the `url` field was not set on the updater response"},
       {{{"json", {{"version", kOffered}, {"url", "{base}/update.tar.xz"}}}},
        "the `signature` field was not set on the updater response"},
@@ -406,7 +417,7 @@ TEST_F(Update, AnArchivePastItsSizeFailsAsItDownloadsAndLeavesNothingBehind) {
   for (const Case& test : cases) {
     Json offered = manifest(kOffered, sign(archive_));
     if (test.announced_in_manifest) {
-      offered["platforms"]["linux-x86_64-tar"]["size"] = *test.announced_in_manifest;
+      offered["platforms"][kArchiveTarget]["size"] = *test.announced_in_manifest;
     }
     serve({{"json", offered}}, test.route);
     Updater updater(config());
@@ -445,6 +456,9 @@ TEST_F(Update, ReleaseBuildsRefusePlainHttp) {
 }
 
 TEST_F(Update, AFullDiskIsSaidPlainlyAndLeavesTheAppFolderAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a small file system of its own needs mount, which Windows has not";
+#endif
   // An app folder on a small file system of its own, which the update does not fit on.
   TempDir small;
   if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + small.path().string() + "'").c_str()) !=

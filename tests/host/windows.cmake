@@ -43,3 +43,45 @@ foreach(unit path_text output_paths)
 endforeach()
 # Letter case against real files.
 target_link_libraries(granted_paths_test PRIVATE reelwise_test_support)
+
+# The suites that talk to the stand-in service (tests/service). Node runs beside wine, not as a
+# child of a test: a CTest fixture starts tests/service/sessions.mjs before these suites and ends
+# it after them, and every StandInService asks it for a stand-in service of its own.
+set(REELWISE_SESSIONS_DIR ${PROJECT_BINARY_DIR}/stand-in-service)
+foreach(action start stop)
+  add_test(NAME stand_in_service_${action}
+           COMMAND sh ${PROJECT_SOURCE_DIR}/windows/stand-in-service.sh ${action}
+                   ${REELWISE_SESSIONS_DIR})
+endforeach()
+set_tests_properties(stand_in_service_start PROPERTIES FIXTURES_SETUP stand_in_service)
+set_tests_properties(stand_in_service_stop PROPERTIES FIXTURES_CLEANUP stand_in_service)
+
+add_library(reelwise_stand_in_service STATIC stand_in_service.cpp stand_in_service_win.cpp
+                                             local_ports_win.cpp)
+target_link_libraries(reelwise_stand_in_service PUBLIC reelwise_test_support ws2_32)
+target_compile_definitions(reelwise_stand_in_service PRIVATE
+  REELWISE_SESSIONS_URL_FILE="${REELWISE_SESSIONS_DIR}/url")
+target_link_libraries(reelwise_test_support PUBLIC psapi)
+
+function(reelwise_windows_service_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE reelwise_stand_in_service GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES FIXTURES_REQUIRED stand_in_service)
+endfunction()
+foreach(unit http_client engine_manifest relay)
+  reelwise_windows_service_test(${unit}_test ${unit}_test.cpp)
+endforeach()
+# Whole updates from the stand-in service into temp app folders, signed by Debian's minisign.
+target_sources(reelwise_update_support PRIVATE update_archive.cpp)
+reelwise_windows_service_test(updater_test updater_test.cpp)
+target_link_libraries(updater_test PRIVATE reelwise_update_support)
+
+# The engine installer end to end: archives made by Debian's tar and zip from the cross-built
+# stand-in engine, which is the working engine here, and a program that exits with 1 for one that
+# does not run.
+add_executable(reelwise_failing_program failing_program.cpp)
+reelwise_windows_service_test(installer_test installer_test.cpp)
+target_compile_definitions(installer_test PRIVATE
+  REELWISE_FAILING_PROGRAM="$<TARGET_FILE:reelwise_failing_program>")
+add_dependencies(installer_test reelwise_failing_program)

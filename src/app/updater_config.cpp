@@ -24,11 +24,17 @@ std::string update_public_key() {
 }  // namespace
 
 update::UpdaterConfig updater_config(const std::filesystem::path& program) {
-  return update::UpdaterConfig{.current_version = config::kVersion,
-                               .public_key = update_public_key(),
-                               .service_url = net::service_url(),
-                               .app_dir = update::updatable_app_dir(program),
-                               .https_only = !config::kTestBuild};
+  update::UpdaterConfig settings{.current_version = config::kVersion,
+                                 .public_key = update_public_key(),
+                                 .service_url = net::service_url(),
+                                 .app_dir = update::updatable_app_dir(program),
+                                 .https_only = !config::kTestBuild};
+#ifdef _WIN32
+  // The started installer waits for this program's files to be free: the process ends at once,
+  // from the updater's task, with nothing of the host's left to save.
+  settings.end_app = [] { std::_Exit(0); };
+#endif
+  return settings;
 }
 
 }  // namespace reelwise::app

@@ -6,7 +6,11 @@
 namespace reelwise::update {
 
 // The program's file name inside the app folder.
+#ifdef _WIN32
+inline constexpr const char* kProgramFileName = "reelwise.exe";
+#else
 inline constexpr const char* kProgramFileName = "reelwise";
+#endif
 
 // The app folder of `program` when this copy may replace itself: an installed copy (the program
 // sits in ".../lib/reelwise/") that the package manager does not own (nothing under /usr but

@@ -12,6 +12,10 @@
 #include "update/semver.h"
 #include "update/update_error.h"
 
+#ifdef _WIN32
+#include "platform/detached_start.h"
+#endif
+
 namespace reelwise::update {
 namespace {
 
@@ -21,6 +25,9 @@ constexpr const char* kManifestPath = "/desktop/latest.json";
 // A release manifest is a few lines; an update archive holds the app folder, tens of MiB.
 constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
 constexpr std::uint64_t kMaxArchiveBytes = 512ULL * 1024 * 1024;
+#ifdef _WIN32
+constexpr const char* kInstallerFileName = "reelwise-setup.exe";
+#endif
 
 // Whether the build may fetch from `url`: a release build fetches over https only.
 Status may_fetch(const UpdaterConfig& config, const std::string& url) {
@@ -165,6 +172,24 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   work_path += ".update";
   auto work = install::StagingFolder::create(work_path, kUpdateFileErrors);
   if (!work) return Error{work.error()};
+#ifdef _WIN32
+  // The download is the release's installer. Once it has started, the application ends so that
+  // the installer can replace the app folder. In the app end_app does not return, so the
+  // installer stays in the work folder while it runs; the next update clears that folder.
+  const fs::path installer = work.value().path() / kInstallerFileName;
+  SignedFile signed_file(key.value(), std::move(signature.value()));
+  const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
+  if (auto downloaded =
+          download(config_, release->url, max_bytes, installer, signed_file, progress, stop);
+      !downloaded) {
+    return Error{downloaded.error()};
+  }
+  if (auto started = platform::start_detached(installer, {kInstallerPassiveSwitch}); !started) {
+    return Error{"the update's installer could not be started: " + started.error()};
+  }
+  config_.end_app();
+  return Json();
+#else
   const fs::path new_copy = work.value().path() / kProgramFileName;
   if (auto made = install::make_fresh_dir(new_copy, kUpdateFileErrors); !made) {
     return Error{made.error()};
@@ -189,6 +214,7 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
     return Error{swapped.error()};
   }
   return Json();
+#endif
 }
 
 }  // namespace reelwise::update

@@ -16,6 +16,12 @@
 
 namespace reelwise::update {
 
+#ifdef _WIN32
+// The switch that starts a release's installer in passive mode: it shows only its progress, asks
+// nothing, and starts the new version when it is done.
+inline constexpr const char* kInstallerPassiveSwitch = "/PASSIVE";
+#endif
+
 struct UpdaterConfig {
   std::string current_version;  // a semantic version
   std::string public_key;       // base64 text of a minisign public-key file; empty: no updates
@@ -27,6 +33,11 @@ struct UpdaterConfig {
   // The whole check, from connecting to the manifest's last byte, ends within this, so a server
   // that sends its answer a byte at a time cannot hold it open.
   std::chrono::milliseconds check_time_limit{60'000};
+#ifdef _WIN32
+  // Ends the application with exit code 0 once the update's installer has started, so that the
+  // installer can replace the app's files. Required for an updatable copy.
+  std::function<void()> end_app = nullptr;
+#endif
 };
 
 // Takes the progress messages of a download, in order: {"event": "start", "size": N or null},
@@ -54,6 +65,9 @@ class Updater {
   // or 512 MiB when it announces none; it is counted as it arrives. Answers null once the new copy
   // is in place; the running process goes on until it is restarted. Any failure leaves the app
   // folder as it was.
+  // On Windows the download is the signed installer instead: once its signature holds it is
+  // started in passive mode (kInstallerPassiveSwitch) and the configured end_app ends the
+  // application, so in the app this does not return after the installer started.
   Result<Json> download_and_install(std::uint64_t handle, const UpdateProgressSink& progress,
                                     std::stop_token stop = {});
 

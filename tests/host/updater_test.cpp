@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -67,11 +70,15 @@ class Update : public ::testing::Test {
   }
 
   UpdaterConfig config() const {
-    return {.current_version = kRunning,
-            .public_key = key_.public_key(),
-            .service_url = service_.url(),
-            .app_dir = app_dir_,
-            .https_only = false};
+    UpdaterConfig settings{.current_version = kRunning,
+                           .public_key = key_.public_key(),
+                           .service_url = service_.url(),
+                           .app_dir = app_dir_,
+                           .https_only = false};
+#ifdef _WIN32
+    settings.end_app = [ended = ended_] { ++*ended; };
+#endif
+    return settings;
   }
 
   // A release manifest offering `version` with this build's entry under `target`.
@@ -111,6 +118,10 @@ class Update : public ::testing::Test {
   MinisignKey key_;
   StandInService service_;
   std::vector<Json> messages_;
+#ifdef _WIN32
+  // How often the updaters made by config() ended the application.
+  std::shared_ptr<std::atomic<int>> ended_ = std::make_shared<std::atomic<int>>(0);
+#endif
 };
 
 TEST_F(Update, NoUpdateFor204OrAVersionThatIsNotNewer) {
@@ -153,6 +164,7 @@ TEST_F(Update, TheCheckAnswersTheUpdateRecord) {
                                   {"manifest", expected_manifest}}));
 }
 
+#ifndef _WIN32  // Windows installs through the release's installer instead: see WindowsUpdate
 TEST_F(Update, EveryFormOfTheManifestOffersAndInstallsTheUpdate) {
   const std::string signature = sign(archive_);
   const Json entry = {{"url", "{base}/update.tar.xz"}, {"signature", signature}};
@@ -178,7 +190,9 @@ TEST_F(Update, EveryFormOfTheManifestOffersAndInstallsTheUpdate) {
     EXPECT_EQ(service_.requests().back()["path"], "/update.tar.xz");
   }
 }
+#endif
 
+#ifndef _WIN32  // Windows installs through the release's installer instead: see WindowsUpdate
 TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
   for (bool announced : {true, false}) {
     write_tar_xz(app_dir_.parent_path() / "old.tar.xz", {});  // a stranger beside the app folder
@@ -217,7 +231,9 @@ TEST_F(Update, InstallingSwapsInTheNewFolderAndReportsProgressInOrder) {
     write_file(app_dir_ / "reelwise", kOldProgram);
   }
 }
+#endif
 
+#ifndef _WIN32  // Windows installs through the release's installer instead: see WindowsUpdate
 TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
   const std::string signature = sign(archive_);
   const fs::path tampered = work_.path() / "tampered.tar.xz";
@@ -284,6 +300,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
   EXPECT_FALSE(fs::exists(work_.path() / "escaped"));
   EXPECT_FALSE(fs::exists(work_.path() / "absolute-escape"));
 }
+#endif
 
 TEST_F(Update, ACheckFailsOnABadManifestOrStatus) {
   const std::string signature = sign(archive_);
@@ -528,6 +545,7 @@ class PageRecord : public EventSink {
   std::vector<Json> events_;
 };
 
+#ifndef _WIN32  // Windows installs through the release's installer instead: see WindowsUpdate
 TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
   serve_manifest(manifest(kOffered, sign(archive_)));
   PageRecord page;
@@ -565,6 +583,7 @@ TEST_F(Update, ThePagesCallsReplyOnceEachAndTagProgressWithTheHandle) {
             R"(updater.download_and_install: argument "handle" must be a whole number, 0 or more)"}}));
   EXPECT_EQ(replies[3], Json({{"error", "updater.check: the host is shutting down"}}));
 }
+#endif
 
 // Closing the window ends a download that has stalled, and the app folder stays as it was.
 TEST_F(Update, ShutdownEndsAStalledDownloadAndKeepsTheAppFolder) {
@@ -589,6 +608,155 @@ TEST_F(Update, ShutdownEndsAStalledDownloadAndKeepsTheAppFolder) {
   EXPECT_EQ(read_bytes(app_dir_ / "reelwise"), kOldProgram);
   EXPECT_FALSE(fs::exists(app_dir_.parent_path() / "reelwise.update"));
 }
+
+#ifdef _WIN32
+// On Windows the update is the release's installer. The stand-in installer writes the arguments
+// it was started with to the file $REELWISE_INSTALLER_RECORD names.
+class WindowsUpdate : public Update {
+ protected:
+  WindowsUpdate() {
+    fs::copy_file(REELWISE_INSTALLER_STAND_IN, installer_);
+    record_anew();
+  }
+  ~WindowsUpdate() override { unset_environment("REELWISE_INSTALLER_RECORD"); }
+
+  // Has the next installer write to a file of its own, so that one run's record is never taken
+  // for the next one's, nor removed while the installer that writes it still has it open.
+  void record_anew() {
+    record_ = installer_dir_.path() / ("installer-arguments-" + std::to_string(++records_));
+    set_environment("REELWISE_INSTALLER_RECORD", platform::path_text(record_));
+  }
+
+  void serve_installer(const Json& latest, Json route = Json::object()) {
+    route["file"] = installer_.string();
+    serve(latest, route);
+  }
+
+  // The installer's arguments, one a line, once it has written all of them (its last line is
+  // "end"); nothing when it has not within 30 s.
+  std::optional<std::string> installer_arguments() const {
+    constexpr std::string_view kEnd = "end\n";
+    for (int tries = 0; tries < 3000; ++tries) {
+      const std::string written = fs::exists(record_) ? read_bytes(record_) : "";
+      if (written.ends_with(kEnd)) return written.substr(0, written.size() - kEnd.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+
+  TempDir installer_dir_;
+  fs::path installer_ = installer_dir_.path() / "setup.exe";
+  int records_ = 0;
+  fs::path record_;
+};
+
+TEST_F(WindowsUpdate, EveryFormOfTheManifestStartsTheInstallerPassivelyAndEndsTheApp) {
+  const std::string signature = sign(installer_);
+  const Json entry = {{"url", "{base}/update.tar.xz"}, {"signature", signature}};
+  const Json elsewhere = {{"url", "{base}/not-this.exe"}, {"signature", signature}};
+  const Json forms[] = {
+      manifest(kOffered, signature, kArchiveTarget),
+      manifest(kOffered, signature, kPlainTarget),
+      {{"version", kOffered}, {"url", "{base}/update.tar.xz"}, {"signature", signature}},
+      // The installer key wins over the plain one, and both over the top level.
+      {{"version", kOffered},
+       {"url", "{base}/not-this.exe"},
+       {"signature", signature},
+       {"platforms",
+        {{kOtherSystem, elsewhere}, {kPlainTarget, elsewhere}, {kArchiveTarget, entry}}}},
+  };
+  const auto before = snapshot(app_dir_);
+  for (const Json& form : forms) {
+    record_anew();
+    *ended_ = 0;
+    serve_installer({{"json", form}});
+    Updater updater(config());
+    auto installed = check_and_install(updater);
+    ASSERT_TRUE(installed) << form.dump() << ": " << installed.error();
+    EXPECT_EQ(installer_arguments(), std::string(update::kInstallerPassiveSwitch) + "\n")
+        << form.dump();
+    EXPECT_EQ(*ended_, 1) << form.dump();
+    EXPECT_EQ(service_.requests().back()["path"], "/update.tar.xz") << form.dump();
+    // The installer replaces the app folder once the app has ended; the updater leaves it alone.
+    EXPECT_EQ(snapshot(app_dir_), before) << form.dump();
+  }
+}
+
+TEST_F(WindowsUpdate, TheInstallersDownloadReportsProgressInOrder) {
+  const auto size = fs::file_size(installer_);
+  for (bool announced : {true, false}) {
+    record_anew();
+    Json route = Json::object();
+    if (!announced) route["contentLength"] = false;
+    serve_installer({{"json", manifest(kOffered, sign(installer_))}}, route);
+    messages_.clear();
+    Updater updater(config());
+
+    auto installed = check_and_install(updater);
+    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(installer_arguments());
+    ASSERT_GE(messages_.size(), 3u);
+    EXPECT_EQ(messages_.front(),
+              Json({{"event", "start"}, {"size", announced ? Json(size) : Json()}}));
+    EXPECT_EQ(messages_.back(), Json({{"event", "finish"}}));
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < messages_.size(); ++i) {
+      ASSERT_EQ(messages_[i]["event"], "progress") << messages_[i].dump();
+      received += messages_[i]["bytes"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(received, size);
+  }
+}
+
+// A download that fails, or fails its signature, or cannot be started, runs nothing, keeps the
+// app running and leaves the app folder as it was.
+TEST_F(WindowsUpdate, AnInstallerThatIsNotTheReleasesIsNeverStarted) {
+  const std::string signature = sign(installer_);
+  const fs::path tampered = work_.path() / "tampered.exe";
+  fs::copy_file(installer_, tampered);
+  {
+    std::ofstream out(tampered, std::ios::binary | std::ios::app);
+    out << "tampered";
+  }
+  MinisignKey other_key;
+  const fs::path not_a_program = work_.path() / "not-a-program.exe";
+  write_file(not_a_program, "not a program at all");
+  struct Case {
+    const char* name;
+    fs::path served;
+    std::string signature;
+    Json route_extra;
+    std::string text;  // the start of the error
+  };
+  const Case cases[] = {
+      {"a tampered installer", tampered, signature, Json::object(),
+       "the update's signature does not match the downloaded file"},
+      {"a signature by another key", installer_,
+       other_key.sign(installer_, std::string("Reelwise ") + kOffered), Json::object(),
+       "the update was signed with another key than this program trusts"},
+      {"a truncated download",
+       installer_,
+       signature,
+       {{"breakAfter", 100}},
+       "error sending request for url"},
+      {"a file that is no program", not_a_program, sign(not_a_program), Json::object(),
+       "the update's installer could not be started: "},
+  };
+  const auto before = snapshot(prefix_.path());
+  for (const Case& test : cases) {
+    Json route = {{"file", test.served.string()}};
+    route.update(test.route_extra);
+    serve({{"json", manifest(kOffered, test.signature)}}, route);
+    Updater updater(config());
+    auto installed = check_and_install(updater);
+    ASSERT_FALSE(installed) << test.name;
+    EXPECT_TRUE(installed.error().starts_with(test.text)) << test.name << ": " << installed.error();
+    EXPECT_EQ(*ended_, 0) << test.name;
+    EXPECT_FALSE(fs::exists(record_)) << test.name;
+    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+  }
+}
+#endif
 
 TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself) {
   TempDir root;

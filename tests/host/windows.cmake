@@ -76,6 +76,11 @@ endforeach()
 target_sources(reelwise_update_support PRIVATE update_archive.cpp)
 reelwise_windows_service_test(updater_test updater_test.cpp)
 target_link_libraries(updater_test PRIVATE reelwise_update_support)
+# On Windows the update is an installer: a stand-in that writes down how it was started.
+add_executable(reelwise_installer_stand_in installer_stand_in.cpp)
+target_compile_definitions(updater_test PRIVATE
+  REELWISE_INSTALLER_STAND_IN="$<TARGET_FILE:reelwise_installer_stand_in>")
+add_dependencies(updater_test reelwise_installer_stand_in)
 
 # The engine installer end to end: archives made by Debian's tar and zip from the cross-built
 # stand-in engine, which is the working engine here, and a program that exits with 1 for one that

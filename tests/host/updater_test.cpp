@@ -756,6 +756,29 @@ TEST_F(WindowsUpdate, AnInstallerThatIsNotTheReleasesIsNeverStarted) {
     EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
   }
 }
+
+// The page's flow is the same on Windows: its install call answers (in the app it never does,
+// since the app has ended) only once the installer has started.
+TEST_F(WindowsUpdate, ThePagesInstallCallStartsTheInstallerAndEndsTheApp) {
+  serve_installer({{"json", manifest(kOffered, sign(installer_))}});
+  PageRecord page;
+  app::HostCommands host(page, config());
+  host.dispatch("updater.check", nullptr, page.reply());
+  auto replies = page.replies(1);
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_TRUE(replies[0].contains("handle")) << replies[0].dump();
+
+  host.dispatch("updater.download_and_install", {{"handle", replies[0]["handle"]}}, page.reply());
+  replies = page.replies(2);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[1].is_null()) << replies[1].dump();
+  EXPECT_EQ(installer_arguments(), std::string(update::kInstallerPassiveSwitch) + "\n");
+  EXPECT_EQ(*ended_, 1);
+  const auto events = page.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front()["payload"]["event"], "start");
+  EXPECT_EQ(events.back()["payload"]["event"], "finish");
+}
 #endif
 
 TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself) {

@@ -789,12 +789,25 @@ TEST(AppFolder, OnlyAnInstalledCopyOutsideThePackageManagersFoldersUpdatesItself
     fs::path program;
     bool updatable;
   };
+#ifdef _WIN32
+  fs::create_directories(root.path() / "Programs" / "Reelwise");
+  fs::create_directories(root.path() / "Other" / "Reelwise");
+  const Case cases[] = {
+      {root.path() / "Programs" / "Reelwise" / "reelwise.exe", true},
+      {root.path() / "programs" / "REELWISE" / "reelwise.exe", true},  // the same folder
+      {root.path() / "Other" / "Reelwise" / "reelwise.exe", false},
+      {root.path() / "lib" / "reelwise" / "reelwise.exe", false},
+      {root.path() / "build" / "src" / "shell" / "reelwise.exe", false},  // a build folder
+      {root.path() / "Programs" / "Missing" / "reelwise.exe", false},
+  };
+#else
   const Case cases[] = {
       {root.path() / "lib" / "reelwise" / "reelwise", true},
       {root.path() / "build" / "src" / "shell" / "reelwise", false},  // a build folder
       {root.path() / "lib" / "missing" / "reelwise", false},
       {"/usr/lib/reelwise/reelwise", false},  // the package's copy, even for root
   };
+#endif
   for (const Case& test : cases) {
     auto app_dir = update::updatable_app_dir(test.program);
     EXPECT_EQ(app_dir.has_value(), test.updatable) << test.program;

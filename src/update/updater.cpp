@@ -25,8 +25,11 @@ constexpr const char* kManifestPath = "/desktop/latest.json";
 // A release manifest is a few lines; an update archive holds the app folder, tens of MiB.
 constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
 constexpr std::uint64_t kMaxArchiveBytes = 512ULL * 1024 * 1024;
+// What the release's url names: on Windows its installer, elsewhere an archive of the app folder.
 #ifdef _WIN32
-constexpr const char* kInstallerFileName = "reelwise-setup.exe";
+constexpr const char* kDownloadFileName = "reelwise-setup.exe";
+#else
+constexpr const char* kDownloadFileName = "update.tar.xz";
 #endif
 
 // Whether the build may fetch from `url`: a release build fetches over https only.
@@ -172,19 +175,19 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   work_path += ".update";
   auto work = install::StagingFolder::create(work_path, kUpdateFileErrors);
   if (!work) return Error{work.error()};
-#ifdef _WIN32
-  // The download is the release's installer. Once it has started, the application ends so that
-  // the installer can replace the app folder. In the app end_app does not return, so the
-  // installer stays in the work folder while it runs; the next update clears that folder.
-  const fs::path installer = work.value().path() / kInstallerFileName;
+  const fs::path downloaded = work.value().path() / kDownloadFileName;
   SignedFile signed_file(key.value(), std::move(signature.value()));
   const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
-  if (auto downloaded =
-          download(config_, release->url, max_bytes, installer, signed_file, progress, stop);
-      !downloaded) {
-    return Error{downloaded.error()};
+  if (auto fetched =
+          download(config_, release->url, max_bytes, downloaded, signed_file, progress, stop);
+      !fetched) {
+    return Error{fetched.error()};
   }
-  if (auto started = platform::start_detached(installer, {kInstallerPassiveSwitch}); !started) {
+#ifdef _WIN32
+  // Once the installer has started, the application ends so that the installer can replace the
+  // app folder. In the app end_app does not return, so the installer stays in the work folder
+  // while it runs; the next update clears that folder.
+  if (auto started = platform::start_detached(downloaded, {kInstallerPassiveSwitch}); !started) {
     return Error{"the update's installer could not be started: " + started.error()};
   }
   config_.end_app();
@@ -194,17 +197,7 @@ Result<Json> Updater::download_and_install(std::uint64_t handle, const UpdatePro
   if (auto made = install::make_fresh_dir(new_copy, kUpdateFileErrors); !made) {
     return Error{made.error()};
   }
-
-  const fs::path archive = work.value().path() / "update.tar.xz";
-  SignedFile signed_file(key.value(), std::move(signature.value()));
-  const std::uint64_t max_bytes = release->size.value_or(kMaxArchiveBytes);
-  if (auto downloaded =
-          download(config_, release->url, max_bytes, archive, signed_file, progress, stop);
-      !downloaded) {
-    return Error{downloaded.error()};
-  }
-
-  if (auto unpacked = unpack_app_archive(archive, new_copy); !unpacked) {
+  if (auto unpacked = unpack_app_archive(downloaded, new_copy); !unpacked) {
     return Error{unpacked.error()};
   }
   if (!fs::is_regular_file(new_copy / kProgramFileName)) {

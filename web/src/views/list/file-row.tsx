@@ -3,7 +3,6 @@
 // folder and report links are for the pointer only; the keyboard reaches both through the row's
 // menu (Shift+F10 or the Menu key) or Enter on the row (see the list), and the row names them
 // in its description.
-import { memo } from "preact/compat";
 import type { ItemFeed } from "../../app/item-feed";
 import { ROW_ACTION_LABELS, rowActions } from "../../app/row-actions";
 import { shownName } from "../../app/shown-name";
@@ -14,6 +13,7 @@ import { formatTime } from "../../conversion/settings";
 import { sizeText } from "../../conversion/size-text";
 import { t } from "../../i18n/translate";
 import { Icon } from "../../look/icons";
+import { memo } from "../memo";
 import { useItem } from "../hooks";
 import { StatusCell } from "./status-cell";
 

@@ -34,9 +34,15 @@ export function engineActions(
         (answer) => answer,
         () => null,
       );
-    void version.then((appVersion) => appVersion !== null && patch({ appVersion }));
-    shell.appLinks().then(
-      ({ service, engine_project }) => patch({ links: { service, engineProject: engine_project } }),
+    // The version and the service's links are shown only in dialogs. They are filled in once the
+    // converter is on screen: answered sooner, they would have it drawn twice before its first frame.
+    const drawn = shell.drawn();
+    void Promise.all([version, drawn]).then(
+      ([appVersion]) => appVersion !== null && patch({ appVersion }),
+    );
+    Promise.all([shell.appLinks(), drawn]).then(
+      ([{ service, engine_project }]) =>
+        patch({ links: { service, engineProject: engine_project } }),
       () => undefined,
     );
     reporting.startUp();

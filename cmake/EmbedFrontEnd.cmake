@@ -1,5 +1,6 @@
-# Bundles web/ with esbuild and deflates the three resulting files (index.html, app.js, app.css)
-# into a generated C++ source, so the executable reads nothing from disk at run time.
+# Bundles web/ with esbuild and deflates the resulting files (the page, its style sheet, its script
+# and one script per translated language, listed by the bundler in assets.txt) into a generated C++
+# source, so the executable reads nothing from disk at run time.
 #
 #   reelwise_embed_front_end(<out-var>)  sets <out-var> to the generated source's path.
 set(REELWISE_EMBED_TOOL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/embed/embed_assets.cpp)
@@ -12,7 +13,7 @@ function(reelwise_embed_front_end out_var)
   file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${web}/src/*)
 
   add_custom_command(
-    OUTPUT ${dist}/index.html ${dist}/app.js ${dist}/app.css
+    OUTPUT ${dist}/assets.txt
     COMMAND ${REELWISE_NODE} ${web}/build.mjs ${dist}
     DEPENDS ${web_sources} ${web}/build.mjs ${web}/package-lock.json
     WORKING_DIRECTORY ${web}
@@ -24,11 +25,8 @@ function(reelwise_embed_front_end out_var)
 
   add_custom_command(
     OUTPUT ${out}
-    COMMAND embed_assets ${out}
-      /index.html "text/html; charset=utf-8" ${dist}/index.html
-      /app.js "text/javascript; charset=utf-8" ${dist}/app.js
-      /app.css "text/css; charset=utf-8" ${dist}/app.css
-    DEPENDS embed_assets ${dist}/index.html ${dist}/app.js ${dist}/app.css
+    COMMAND embed_assets ${out} ${dist}/assets.txt
+    DEPENDS embed_assets ${dist}/assets.txt
     COMMENT "Embedding the front end"
     VERBATIM)
 

@@ -280,6 +280,18 @@ describe("the converter", () => {
     );
   });
 
+  test("a window started in another language shows that language from its first drawing", async () => {
+    await page("return window.__app.changePrefs({ language: 'fr' })");
+    await app.restart();
+    let first = null;
+    await until(async () => {
+      first = await page("return document.querySelector('.toolbar .btn')?.textContent ?? null");
+      return first !== null;
+    }, "the converter shows again");
+    assert.equal(first, "Ajouter");
+    assert.equal(await page("return document.documentElement.lang"), "fr");
+  });
+
   test("Clear finished takes the done items out of the list and the selection", async () => {
     await listed(await ownCopies("clip", "photo", "broken", "long"));
     await startRun();

@@ -338,13 +338,16 @@ const RESET_SCRIPT = `
     win.queue.removeItems(queue.get().items.map((item) => item.id));
     win.dismissNotice();
     win.state.update((state) => ({ ...state, selection: new Set(), cursor: null, dragging: false }));
-    if (language !== null && win.state.get().prefs.language !== language) win.changePrefs({ language });
+    const relabelled =
+      language !== null && win.state.get().prefs.language !== language
+        ? win.changePrefs({ language })
+        : Promise.resolve();
     // A closed dialog hands the focus back to what opened it once it is drawn away; the focus
     // leaves that too.
-    requestAnimationFrame(() => setTimeout(() => {
+    relabelled.then(() => requestAnimationFrame(() => setTimeout(() => {
       if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
       done(null);
-    }));
+    })));
   };
   tidy();`;
 

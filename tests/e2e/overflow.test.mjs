@@ -56,7 +56,7 @@ async function toMinimumSize(app) {
 async function inLanguage(app, language) {
   await page(
     app,
-    "window.__app.changePrefs({ language: arguments[0] })",
+    "return window.__app.changePrefs({ language: arguments[0] })",
     language === "en" ? "system" : language,
   );
   await until(

@@ -127,7 +127,7 @@ async function shootNarrow(app, suffix) {
   );
   await page(app, "window.__app.selectAll()");
   for (const language of ["en", ...(suffix === "light" ? languages : [])]) {
-    await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+    await page(app, "return window.__app.changePrefs({ language: arguments[0] })", language);
     await page(app, "window.__app.changeSettings({ mode: 'simple', task: 'convert' })");
     await save(app, `narrow-${language}-${suffix}`);
     const { video } = await page(app, "return window.__app.state.get().settings");
@@ -144,7 +144,7 @@ async function shootNarrow(app, suffix) {
   }
   await page(
     app,
-    "window.__app.changeSettings({ mode: 'simple' }); window.__app.changePrefs({ language: 'system' })",
+    "window.__app.changeSettings({ mode: 'simple' }); return window.__app.changePrefs({ language: 'system' })",
   );
 }
 
@@ -180,7 +180,7 @@ async function shoot(scheme, suffix) {
     );
     await save(setup, `setup-${suffix}`);
     for (const language of suffix === "light" ? languages : []) {
-      await page(setup, "window.__app.changePrefs({ language: arguments[0] })", language);
+      await page(setup, "return window.__app.changePrefs({ language: arguments[0] })", language);
       await until(
         () => page(setup, "return document.documentElement.lang === arguments[0]", language),
         `the setup screen speaks ${language}`,
@@ -244,17 +244,17 @@ async function shoot(scheme, suffix) {
     await shootDialogs(app, suffix);
     if (suffix === "light") {
       for (const language of languages) {
-        await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+        await page(app, "return window.__app.changePrefs({ language: arguments[0] })", language);
         await save(app, `finished-${language}`);
         await shootDialogs(app, language);
       }
-      await page(app, "window.__app.changePrefs({ language: 'system' })");
+      await page(app, "return window.__app.changePrefs({ language: 'system' })");
     }
     for (const language of ["en", ...languages]) {
-      await page(app, "window.__app.changePrefs({ language: arguments[0] })", language);
+      await page(app, "return window.__app.changePrefs({ language: arguments[0] })", language);
       await shootPanel(app, `${language}-${suffix}`);
     }
-    await page(app, "window.__app.changePrefs({ language: 'system' })");
+    await page(app, "return window.__app.changePrefs({ language: 'system' })");
     await shootFault(app, suffix);
     await shootNarrow(app, suffix);
   } finally {

@@ -1,6 +1,7 @@
 import { render } from "preact";
 import { createAppWindow } from "./app/window";
 import { bridgeShell } from "./app/shell";
+import { languageApplied } from "./i18n/current";
 import { WindowRoot } from "./views/root";
 import "./look/look.css";
 import "./views/views.css";
@@ -20,6 +21,8 @@ for (const type of ["dragover", "drop"])
 // to open a dialog in a chosen state.
 if (navigator.webdriver) Object.assign(window, { __app: win });
 
+// The window is drawn in its language from the first frame: a language other than English first
+// loads its texts.
 const root = document.getElementById("app");
-if (root) render(<WindowRoot win={win} />, root);
+void languageApplied().then(() => root && render(<WindowRoot win={win} />, root));
 void win.start();

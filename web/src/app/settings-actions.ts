@@ -1,14 +1,15 @@
 // Changes of the conversion settings and of the preferences, each stored as it is made.
 import { resolvePlan, type ConversionSettings } from "../conversion/settings";
 import { saveSettings } from "../conversion/stored-settings";
-import { currentLanguage } from "../i18n/current";
+import { currentLanguage, languageApplied } from "../i18n/current";
 import { changePrefs, type Prefs } from "../prefs";
 import type { WindowContext } from "./window-state";
 
 export interface SettingsActions {
   changeSettings(fields: Partial<ConversionSettings>): void;
   pickOutputFolder(): Promise<void>;
-  changePrefs(fields: Partial<Prefs>): void;
+  /** Resolves once the language of the changed preferences is shown. */
+  changePrefs(fields: Partial<Prefs>): Promise<void>;
 }
 
 export function settingsActions({ shell, state, patch, busy }: WindowContext): SettingsActions {
@@ -35,6 +36,10 @@ export function settingsActions({ shell, state, patch, busy }: WindowContext): S
     changePrefs: (fields) => {
       const merged = changePrefs(shell.storage, state.get().prefs, fields);
       patch({ prefs: merged, language: currentLanguage() });
+      // A language whose texts were not loaded yet is shown once they are.
+      return languageApplied().then((language) => {
+        if (state.get().language !== language) patch({ language });
+      });
     },
   };
 }

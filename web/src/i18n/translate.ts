@@ -1,5 +1,5 @@
 import { currentLanguage } from "./current";
-import { TABLES } from "./tables";
+import { loadedTable } from "./tables";
 
 export type Values = Record<string, string | number>;
 
@@ -33,6 +33,6 @@ function fill(text: string, values: Values): string {
 function lookUp(text: string): string {
   const language = currentLanguage();
   if (language === "en") return text;
-  const table: Readonly<Record<string, string>> = TABLES[language];
+  const table: Readonly<Record<string, string>> = loadedTable(language) ?? {};
   return Object.hasOwn(table, text) ? table[text] : text;
 }

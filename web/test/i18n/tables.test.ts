@@ -1,7 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { KEYS } from "../../src/i18n/keys";
-import { TABLES } from "../../src/i18n/tables";
+import type { Table } from "../../src/i18n/keys";
+import { TABLE_LOADERS, type TranslatedLanguage } from "../../src/i18n/tables";
 
+const TABLES = Object.fromEntries(
+  await Promise.all(
+    Object.entries(TABLE_LOADERS).map(async ([code, load]) => [code, await load()] as const),
+  ),
+) as Record<TranslatedLanguage, Table>;
 const tables = Object.entries(TABLES);
 
 function placeholders(text: string): string[] {

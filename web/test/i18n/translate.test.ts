@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { applyLanguage, currentLanguage } from "../../src/i18n/current";
 import { mark, t } from "../../src/i18n/translate";
 
@@ -17,6 +17,32 @@ describe("applyLanguage", () => {
   it("treats a stored code we do not speak like system", () => {
     expect(applyLanguage("de", ["it-IT"])).toBe("it");
     expect(document.documentElement.lang).toBe("it");
+  });
+
+  // The tests' set-up loads every table; fresh copies of the modules start with none loaded, as
+  // the window does.
+  it("applies a language once its table has loaded, and the latest choice wins", async () => {
+    vi.resetModules();
+    const fresh = await import("../../src/i18n/current");
+    const { t: translate } = await import("../../src/i18n/translate");
+
+    expect(fresh.applyLanguage("fr", [])).toBe("fr");
+    expect(fresh.currentLanguage()).toBe("en");
+    expect(translate("Add")).toBe("Add");
+    expect(await fresh.languageApplied()).toBe("fr");
+    expect(translate("Add")).toBe("Ajouter");
+    expect(document.documentElement.lang).toBe("fr");
+
+    fresh.applyLanguage("hi", []);
+    const hindiApplied = fresh.languageApplied();
+    fresh.applyLanguage("sv", []);
+    await Promise.all([hindiApplied, fresh.languageApplied()]);
+    expect(fresh.currentLanguage()).toBe("sv");
+    expect(translate("Add")).toBe("Lägg till");
+
+    // A language shown before applies at once.
+    fresh.applyLanguage("fr", []);
+    expect(fresh.currentLanguage()).toBe("fr");
   });
 });
 

@@ -6,7 +6,9 @@
 // processes the app starts after its first frame (the hardware encoder tests) have ended and the
 // window has been left alone a while. Prints the medians and their ratios (targets: first reply
 // <= 1.3, painted <= 1.1, PSS <= 1.2), and the PSS of each kind of process. Needs a display and
-// a session bus (scripts/bench.sh provides both).
+// a session bus (scripts/bench.sh provides both). Also prints the processor time each kind of
+// process had used when the first frame was reported, which shows where the time went on a machine
+// whose other work makes the clock times vary.
 //   node startup.mjs <app binary> <minimal_window binary> [rounds]
 import { spawn } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
@@ -49,6 +51,23 @@ async function pssKb(root) {
   return { total, byName };
 }
 
+// The processor time of the process and its descendants so far, in ms, by process name: the sum of
+// the run times the scheduler keeps for each of their threads.
+async function cpuMs(root) {
+  const byName = {};
+  for (const pid of await tree(root)) {
+    const threads = await readdir(`/proc/${pid}/task`).catch(() => []);
+    let ns = 0;
+    for (const thread of threads) {
+      const line = await readFile(`/proc/${pid}/task/${thread}/schedstat`, "utf8").catch(() => "0");
+      ns += Number(line.split(" ")[0]);
+    }
+    const name = pid === root ? "host" : await nameOf(pid);
+    byName[name] = (byName[name] ?? 0) + ns / 1e6;
+  }
+  return byName;
+}
+
 // Resolves once no engine process has run below `root` for SETTLE_MS.
 async function settled(root) {
   let quietSince = performance.now();
@@ -77,6 +96,7 @@ function start(binary, env) {
           times[line] = performance.now() - begin;
       if (times.painted === undefined || times.pss !== undefined) return;
       times.pss = 0;
+      times.cpu = await cpuMs(child.pid);
       await settled(child.pid);
       const memory = await pssKb(child.pid);
       times.pss = memory.total;
@@ -93,6 +113,7 @@ function start(binary, env) {
           painted: times.painted,
           pss: times.pss,
           byName: times.byName,
+          cpu: times.cpu,
         });
     });
   });
@@ -142,6 +163,18 @@ try {
       (name) => `${name} ${median(runs.map((run) => run.byName[name] ?? 0)).toFixed(0)}`,
     );
     console.log(`idle PSS by process, ${label} (median kB): ${parts.join(", ")}`);
+  }
+  for (const [label, runs] of [
+    ["Reelwise", app],
+    ["minimal window", minimal],
+  ]) {
+    const names = [...new Set(runs.flatMap((run) => Object.keys(run.cpu)))].sort();
+    const ofName = (name) => median(runs.map((run) => run.cpu[name] ?? 0));
+    const total = median(runs.map((run) => Object.values(run.cpu).reduce((a, b) => a + b, 0)));
+    const parts = names.map((name) => `${name} ${ofName(name).toFixed(0)}`);
+    console.log(
+      `processor time until painted, ${label} (median ms): all ${total.toFixed(0)}; ${parts.join(", ")}`,
+    );
   }
   console.log(`${rounds} rounds each, alternated`);
 } finally {

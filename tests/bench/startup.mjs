@@ -37,35 +37,35 @@ async function tree(root) {
 
 const nameOf = async (pid) => (await readFile(`/proc/${pid}/comm`, "utf8").catch(() => "")).trim();
 
-// The PSS of the process and its descendants, in kB: the whole, and by process name.
-async function pssKb(root) {
+// A measure of the process and its descendants: the whole, and by process name (the root is
+// "host").
+async function byProcess(root, measure) {
   let total = 0;
   const byName = {};
   for (const pid of await tree(root)) {
-    const rollup = await readFile(`/proc/${pid}/smaps_rollup`, "utf8").catch(() => "");
-    const kb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    const amount = await measure(pid);
     const name = pid === root ? "host" : await nameOf(pid);
-    byName[name] = (byName[name] ?? 0) + kb;
-    total += kb;
+    byName[name] = (byName[name] ?? 0) + amount;
+    total += amount;
   }
   return { total, byName };
 }
 
-// The processor time of the process and its descendants so far, in ms, by process name: the sum of
-// the run times the scheduler keeps for each of their threads.
-async function cpuMs(root) {
-  const byName = {};
-  for (const pid of await tree(root)) {
-    const threads = await readdir(`/proc/${pid}/task`).catch(() => []);
-    let ns = 0;
-    for (const thread of threads) {
-      const line = await readFile(`/proc/${pid}/task/${thread}/schedstat`, "utf8").catch(() => "0");
-      ns += Number(line.split(" ")[0]);
-    }
-    const name = pid === root ? "host" : await nameOf(pid);
-    byName[name] = (byName[name] ?? 0) + ns / 1e6;
+// A process's proportional set size, in kB.
+async function pssKb(pid) {
+  const rollup = await readFile(`/proc/${pid}/smaps_rollup`, "utf8").catch(() => "");
+  return Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+}
+
+// A process's processor time so far, in ms: the sum of the run times the scheduler keeps for each
+// of its threads.
+async function cpuMs(pid) {
+  let ns = 0;
+  for (const thread of await readdir(`/proc/${pid}/task`).catch(() => [])) {
+    const line = await readFile(`/proc/${pid}/task/${thread}/schedstat`, "utf8").catch(() => "0");
+    ns += Number(line.split(" ")[0]);
   }
-  return byName;
+  return ns / 1e6;
 }
 
 // Resolves once no engine process has run below `root` for SETTLE_MS.
@@ -96,11 +96,10 @@ function start(binary, env) {
           times[line] = performance.now() - begin;
       if (times.painted === undefined || times.pss !== undefined) return;
       times.pss = 0;
-      times.cpu = await cpuMs(child.pid);
+      times.cpu = await byProcess(child.pid, cpuMs);
       await settled(child.pid);
-      const memory = await pssKb(child.pid);
-      times.pss = memory.total;
-      times.byName = memory.byName;
+      times.memory = await byProcess(child.pid, pssKb);
+      times.pss = times.memory.total;
       child.kill("SIGTERM");
     });
     child.once("exit", () => {
@@ -112,7 +111,7 @@ function start(binary, env) {
           reply: times["first reply"],
           painted: times.painted,
           pss: times.pss,
-          byName: times.byName,
+          memory: times.memory,
           cpu: times.cpu,
         });
     });
@@ -154,26 +153,22 @@ try {
     );
     console.log(`${name}: ratio ${(ours / yardstick).toFixed(2)} (target <= ${target})`);
   }
-  for (const [label, runs] of [
+  // The median of each process name's share of a measure.
+  const byName = (runs, key) => {
+    const names = [...new Set(runs.flatMap((run) => Object.keys(run[key].byName)))].sort();
+    const ofName = (name) => median(runs.map((run) => run[key].byName[name] ?? 0));
+    return names.map((name) => `${name} ${ofName(name).toFixed(0)}`).join(", ");
+  };
+  const kinds = [
     ["Reelwise", app],
     ["minimal window", minimal],
-  ]) {
-    const names = [...new Set(runs.flatMap((run) => Object.keys(run.byName)))].sort();
-    const parts = names.map(
-      (name) => `${name} ${median(runs.map((run) => run.byName[name] ?? 0)).toFixed(0)}`,
-    );
-    console.log(`idle PSS by process, ${label} (median kB): ${parts.join(", ")}`);
-  }
-  for (const [label, runs] of [
-    ["Reelwise", app],
-    ["minimal window", minimal],
-  ]) {
-    const names = [...new Set(runs.flatMap((run) => Object.keys(run.cpu)))].sort();
-    const ofName = (name) => median(runs.map((run) => run.cpu[name] ?? 0));
-    const total = median(runs.map((run) => Object.values(run.cpu).reduce((a, b) => a + b, 0)));
-    const parts = names.map((name) => `${name} ${ofName(name).toFixed(0)}`);
+  ];
+  for (const [label, runs] of kinds)
+    console.log(`idle PSS by process, ${label} (median kB): ${byName(runs, "memory")}`);
+  for (const [label, runs] of kinds) {
+    const total = median(runs.map((run) => run.cpu.total));
     console.log(
-      `processor time until painted, ${label} (median ms): all ${total.toFixed(0)}; ${parts.join(", ")}`,
+      `processor time until painted, ${label} (median ms): all ${total.toFixed(0)}; ${byName(runs, "cpu")}`,
     );
   }
   console.log(`${rounds} rounds each, alternated`);

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "app/host_commands.h"
@@ -101,6 +103,36 @@ class Update : public ::testing::Test {
   }
 
   void serve_manifest(const Json& body) { serve({{"json", body}}); }
+
+  // A release whose download the updater must refuse: the file served, its signature, what the
+  // route adds (a status, a break), and the start of the error.
+  struct RefusedDownload {
+    const char* name;
+    fs::path served;
+    std::string signature;
+    Json route_extra;
+    std::string text;
+  };
+
+  // Offers each case's download and expects the install to fail with its text and to leave the
+  // prefix as it was; `also` checks more after each case.
+  void expect_refused(
+      std::span<const RefusedDownload> cases,
+      const std::function<void(const char* name)>& also = [](const char*) {}) {
+    const auto before = snapshot(prefix_.path());
+    for (const RefusedDownload& test : cases) {
+      Json route = {{"file", test.served.string()}};
+      route.update(test.route_extra);
+      serve({{"json", manifest(kOffered, test.signature)}}, route);
+      Updater updater(config());
+      auto installed = check_and_install(updater);
+      ASSERT_FALSE(installed) << test.name;
+      EXPECT_TRUE(installed.error().starts_with(test.text))
+          << test.name << ": " << installed.error();
+      also(test.name);
+      EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
+    }
+  }
 
   // Checks and expects an offer, then installs it, recording the progress messages.
   Result<Json> check_and_install(Updater& updater) {
@@ -250,14 +282,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
   const fs::path not_xz = work_.path() / "not-xz.tar.xz";
   write_file(not_xz, "not an archive at all");
 
-  struct Case {
-    const char* name;
-    fs::path served;
-    std::string signature;
-    Json route_extra;
-    std::string text;  // the start of the error
-  };
-  const Case cases[] = {
+  const RefusedDownload cases[] = {
       {"a tampered archive", tampered, signature, Json::object(),
        "the update's signature does not match the downloaded file"},
       {"a signature by another key", archive_,
@@ -286,17 +311,7 @@ TEST_F(Update, AFailedInstallLeavesTheAppFolderAsItWas) {
       {"an unreadable signature", archive_, "bm90IGEgc2lnbmF0dXJl", Json::object(),
        "the update signature is not a minisign signature"},
   };
-  const auto before = snapshot(prefix_.path());
-  for (const Case& test : cases) {
-    Json route = {{"file", test.served.string()}};
-    route.update(test.route_extra);
-    serve({{"json", manifest(kOffered, test.signature)}}, route);
-    Updater updater(config());
-    auto installed = check_and_install(updater);
-    ASSERT_FALSE(installed) << test.name;
-    EXPECT_TRUE(installed.error().starts_with(test.text)) << test.name << ": " << installed.error();
-    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
-  }
+  expect_refused(cases);
   EXPECT_FALSE(fs::exists(work_.path() / "escaped"));
   EXPECT_FALSE(fs::exists(work_.path() / "absolute-escape"));
 }
@@ -721,14 +736,7 @@ TEST_F(WindowsUpdate, AnInstallerThatIsNotTheReleasesIsNeverStarted) {
   MinisignKey other_key;
   const fs::path not_a_program = work_.path() / "not-a-program.exe";
   write_file(not_a_program, "not a program at all");
-  struct Case {
-    const char* name;
-    fs::path served;
-    std::string signature;
-    Json route_extra;
-    std::string text;  // the start of the error
-  };
-  const Case cases[] = {
+  const RefusedDownload cases[] = {
       {"a tampered installer", tampered, signature, Json::object(),
        "the update's signature does not match the downloaded file"},
       {"a signature by another key", installer_,
@@ -742,19 +750,10 @@ TEST_F(WindowsUpdate, AnInstallerThatIsNotTheReleasesIsNeverStarted) {
       {"a file that is no program", not_a_program, sign(not_a_program), Json::object(),
        "the update's installer could not be started: "},
   };
-  const auto before = snapshot(prefix_.path());
-  for (const Case& test : cases) {
-    Json route = {{"file", test.served.string()}};
-    route.update(test.route_extra);
-    serve({{"json", manifest(kOffered, test.signature)}}, route);
-    Updater updater(config());
-    auto installed = check_and_install(updater);
-    ASSERT_FALSE(installed) << test.name;
-    EXPECT_TRUE(installed.error().starts_with(test.text)) << test.name << ": " << installed.error();
-    EXPECT_EQ(*ended_, 0) << test.name;
-    EXPECT_FALSE(fs::exists(record_)) << test.name;
-    EXPECT_EQ(snapshot(prefix_.path()), before) << test.name;
-  }
+  expect_refused(cases, [this](const char* name) {
+    EXPECT_EQ(*ended_, 0) << name;
+    EXPECT_FALSE(fs::exists(record_)) << name;
+  });
 }
 
 // The page's flow is the same on Windows: its install call answers (in the app it never does,

@@ -27,8 +27,8 @@ export function engineActions(
   async function start(): Promise<void> {
     // The converter is drawn first: starting the engine's programs to ask for their versions
     // takes the processor for a while, and the window should not wait for them to show.
-    const status = shell
-      .drawn()
+    const drawn = shell.drawn();
+    const status = drawn
       .then(() => shell.ffmpegStatus())
       .then(
         (answer) => answer,
@@ -36,7 +36,6 @@ export function engineActions(
       );
     // The version and the service's links are shown only in dialogs. They are filled in once the
     // converter is on screen: answered sooner, they would have it drawn twice before its first frame.
-    const drawn = shell.drawn();
     void Promise.all([version, drawn]).then(
       ([appVersion]) => appVersion !== null && patch({ appVersion }),
     );

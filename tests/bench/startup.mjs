@@ -94,23 +94,22 @@ function start(binary, env) {
       for (const line of ["first reply", "painted"])
         if (times[line] === undefined && output.includes(`${line}\n`))
           times[line] = performance.now() - begin;
-      if (times.painted === undefined || times.pss !== undefined) return;
-      times.pss = 0;
+      if (times.painted === undefined || times.measuring) return;
+      times.measuring = true;
       times.cpu = await byProcess(child.pid, cpuMs);
       await settled(child.pid);
       times.memory = await byProcess(child.pid, pssKb);
-      times.pss = times.memory.total;
       child.kill("SIGTERM");
     });
     child.once("exit", () => {
       clearTimeout(timer);
-      if (!times.pss)
+      if (!times.memory?.total)
         reject(new Error(`${path.basename(binary)} ended before it had painted and settled`));
       else
         resolve({
           reply: times["first reply"],
           painted: times.painted,
-          pss: times.pss,
+          pss: times.memory.total,
           memory: times.memory,
           cpu: times.cpu,
         });

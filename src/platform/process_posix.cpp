@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -46,13 +47,45 @@ Result<PipeFds> make_pipe() {
   return PipeFds{Fd(fds[0]), Fd(fds[1])};
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls. A failure is written
-// to `report` as an errno value; exec success closes `report` instead.
-[[noreturn]] void exec_child(pid_t parent, int in, int out, int err, int report, char** argv) {
+// Every signal blocked for the calling thread while it lives. The child of vfork runs on this
+// process's memory and stack until it has run exec, so no handler of ours may run in it before
+// it has set its signals back to their defaults.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The program starts with no signal blocked and each signal at its default, apart from those the
+// host ignores on purpose; SIGPIPE, which the host ignores for its own pipes, is not one of them.
+void reset_signals() {
+  struct sigaction to_default {};
+  to_default.sa_handler = SIG_DFL;
+  for (int number = 1; number < NSIG; ++number) {
+    struct sigaction action {};
+    if (sigaction(number, nullptr, &action) != 0) continue;
+    bool ignored = !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+    if (!ignored || number == SIGPIPE) sigaction(number, &to_default, nullptr);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
+}
+
+// Runs in the child between vfork and exec, on the host's memory: only system calls, nothing
+// that allocates or touches the host's state. A failure is written to `report` as an errno value;
+// exec success closes `report` instead.
+[[noreturn]] void exec_child(pid_t parent, int in, int out, int err, int report, char** argv) {
+  reset_signals();
   // The child dies with the host. If the host is already gone, the signal was missed.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
   // A process group of its own, so that ending it also ends whatever it started.
@@ -143,7 +176,7 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
   auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
   if (std::ranges::any_of(args, has_nul)) return Error{"an argument contains a NUL character"};
 
-  // Everything the child uses is prepared before fork.
+  // Everything the child uses is prepared before vfork.
   std::string program_text = path_text(program);
   std::vector<char*> argv{program_text.data()};
   std::vector<std::string> arg_copies = args;
@@ -159,13 +192,22 @@ Result<Spawned> spawn(const std::filesystem::path& program, const std::vector<st
   auto report = make_pipe();
   if (!report) return Error{report.error()};
 
+  // vfork, not fork: the host is large, and copying its page tables for a child that at once runs
+  // exec cost more than the rest of starting a probe. This thread waits until the child has run
+  // exec or ended.
   pid_t parent = getpid();
-  pid_t child = fork();
-  if (child < 0) return os_error();
-  if (child == 0) {
-    exec_child(parent, null_in.get(), out.value().write.get(), err.value().write.get(),
-               report.value().write.get(), argv.data());
+  pid_t child;
+  int failure = 0;
+  {
+    SignalsBlocked blocked;
+    child = vfork();
+    if (child == 0) {
+      exec_child(parent, null_in.get(), out.value().write.get(), err.value().write.get(),
+                 report.value().write.get(), argv.data());
+    }
+    if (child < 0) failure = errno;
   }
+  if (child < 0) return os_error(failure);
 
   // Set from both sides, so the group exists before either goes on; the child's own call is the
   // one that counts, and this one fails harmlessly once the child has run exec.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "lib/config.h"
@@ -107,6 +109,55 @@ TEST(Spawn, ChildrenDieWithTheHost) {
   waitpid(host, nullptr, 0);
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(testing::wait_until_ended(pid));
+}
+
+// A signal set from a line of /proc/<pid>/status, such as "SigBlk:\t0000000000000000".
+unsigned long long signal_set(const std::string& status, const std::string& name) {
+  std::istringstream lines(status);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + ":")) return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+  }
+  ADD_FAILURE() << name << " missing from " << status;
+  return ~0ULL;
+}
+
+// The host catches, blocks and ignores signals of its own. The program it starts catches none
+// (a handler of the host's running in the child would run on the host's memory), blocks none,
+// and takes SIGPIPE at its default, so that a closed pipe ends it; what the host ignores on
+// purpose stays ignored.
+TEST(Spawn, TheProgramStartsWithTheDefaultSignals) {
+  struct sigaction caught {};
+  caught.sa_handler = [](int) {};
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  struct sigaction saved_usr1 {
+  }, saved_pipe{}, saved_hup{};
+  sigaction(SIGUSR1, &caught, &saved_usr1);
+  sigaction(SIGPIPE, &ignored, &saved_pipe);
+  sigaction(SIGHUP, &ignored, &saved_hup);
+  sigset_t blocked, saved_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &blocked, &saved_mask);
+
+  auto spawned = spawn("/bin/cat", {"/proc/self/status"});
+
+  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+  sigaction(SIGUSR1, &saved_usr1, nullptr);
+  sigaction(SIGPIPE, &saved_pipe, nullptr);
+  sigaction(SIGHUP, &saved_hup, nullptr);
+  ASSERT_TRUE(spawned) << spawned.error();
+  std::string status;
+  char buffer[4096];
+  for (std::ptrdiff_t count; (count = spawned.value().out.read(buffer, sizeof buffer)) > 0;) {
+    status.append(buffer, static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(spawned.value().process.wait(), 0);
+  auto bit = [](int number) { return 1ULL << (number - 1); };
+  EXPECT_EQ(signal_set(status, "SigBlk"), 0U);
+  EXPECT_EQ(signal_set(status, "SigCgt"), 0U);
+  EXPECT_EQ(signal_set(status, "SigIgn") & (bit(SIGPIPE) | bit(SIGUSR1) | bit(SIGHUP)),
+            bit(SIGHUP));
 }
 
 TEST(SameFile, OneFileUnderAnyPathThatReachesItAndNothingElse) {

@@ -130,8 +130,9 @@ TEST(Spawn, TheProgramStartsWithTheDefaultSignals) {
   caught.sa_handler = [](int) {};
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
-  struct sigaction saved_usr1 {
-  }, saved_pipe{}, saved_hup{};
+  struct sigaction saved_usr1 {};
+  struct sigaction saved_pipe {};
+  struct sigaction saved_hup {};
   sigaction(SIGUSR1, &caught, &saved_usr1);
   sigaction(SIGPIPE, &ignored, &saved_pipe);
   sigaction(SIGHUP, &ignored, &saved_hup);
@@ -147,11 +148,7 @@ TEST(Spawn, TheProgramStartsWithTheDefaultSignals) {
   sigaction(SIGPIPE, &saved_pipe, nullptr);
   sigaction(SIGHUP, &saved_hup, nullptr);
   ASSERT_TRUE(spawned) << spawned.error();
-  std::string status;
-  char buffer[4096];
-  for (std::ptrdiff_t count; (count = spawned.value().out.read(buffer, sizeof buffer)) > 0;) {
-    status.append(buffer, static_cast<std::size_t>(count));
-  }
+  std::string status = testing::read_all(spawned.value().out);
   EXPECT_EQ(spawned.value().process.wait(), 0);
   auto bit = [](int number) { return 1ULL << (number - 1); };
   EXPECT_EQ(signal_set(status, "SigBlk"), 0U);

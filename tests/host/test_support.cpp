@@ -53,6 +53,15 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string read_all(platform::ReadPipe& pipe) {
+  std::string text;
+  char buffer[4096];
+  for (std::ptrdiff_t got; (got = pipe.read(buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 std::string sha256_of(const std::filesystem::path& file) {
   crypto_hash_sha256_state state;
   crypto_hash_sha256_init(&state);

@@ -11,6 +11,7 @@
 #include "lib/event_sink.h"
 #include "lib/json.h"
 #include "platform/path_text.h"
+#include "platform/process.h"
 
 namespace reelwise::testing {
 
@@ -49,6 +50,9 @@ void unset_environment(const std::string& name);
 // The SHA-256 digest of the file's bytes, as 64 lowercase hexadecimal digits. Reads the file
 // piece by piece, so a large archive is never held in memory.
 std::string sha256_of(const std::filesystem::path& file);
+
+// Everything a child writes to the pipe, read until the child closes it.
+std::string read_all(platform::ReadPipe& pipe);
 
 // Points this test process's data folder at a temp folder whose engine folder holds the stand-in
 // program under both engine names, and PATH at an empty folder, so nothing else is found.

@@ -85,11 +85,7 @@ TEST(CommandLine, ARealChildGetsEveryArgumentUnchanged) {
   }
   auto spawned = spawn(REELWISE_ENGINE_STAND_IN, sent);
   ASSERT_TRUE(spawned) << spawned.error();
-  std::string out;
-  char buffer[4096];
-  for (std::ptrdiff_t got; (got = spawned.value().out.read(buffer, sizeof buffer)) > 0;) {
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
+  std::string out = testing::read_all(spawned.value().out);
   EXPECT_EQ(spawned.value().process.wait(), 0);
   std::string expected;
   for (std::size_t i = 1; i < sent.size(); ++i) expected += sent[i] + "\n";

@@ -2,6 +2,8 @@
 // first call and show it. It loads a one-line page from a custom scheme, answers the page's
 // message and writes "first reply" on standard output, then writes "painted" when the page's
 // second animation frame comes, as a test build of the app does under REELWISE_REPORT_FIRST_REPLY.
+// With the argument --confined its web process runs under bubblewrap, as the app's does where the
+// system allows it, which shows what that confinement costs at start.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -38,6 +40,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_new();
+  if (argc > 1 && std::strcmp(argv[1], "--confined") == 0)
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_register_uri_scheme(context, "bench", serve, nullptr, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message),

@@ -8,9 +8,12 @@
 // <= 1.3, painted <= 1.1, PSS <= 1.2), and the PSS of each kind of process. Needs a display and
 // a session bus (scripts/bench.sh provides both). Also prints the processor time each kind of
 // process had used when the first frame was reported, which shows where the time went on a machine
-// whose other work makes the clock times vary.
+// whose other work makes the clock times vary. Where bubblewrap can confine a process, as the app
+// confines its web process, the minimal window also runs confined the same way, and its figures
+// and the ratios to them are printed for reference: they show how much of the gap the confinement
+// is, which the app keeps on purpose.
 //   node startup.mjs <app binary> <minimal_window binary> [rounds]
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { mkdtemp, readdir, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -79,10 +82,15 @@ async function settled(root) {
   }
 }
 
-function start(binary, env) {
+// Whether bubblewrap can confine a process here, as the app finds out before confining its web
+// process: the program is installed and a process may make a user namespace.
+const canConfine = () =>
+  spawnSync("/usr/bin/bwrap", ["--unshare-user", "--ro-bind", "/", "/", "true"]).status === 0;
+
+function start(binary, env, args = []) {
   return new Promise((resolve, reject) => {
     const begin = performance.now();
-    const child = spawn(binary, [], {
+    const child = spawn(binary, args, {
       env: { ...process.env, ...env },
       stdio: ["ignore", "pipe", "ignore"],
     });
@@ -129,11 +137,14 @@ try {
   // One unmeasured start of each warms the file cache and creates the data folders.
   await start(appBinary, env);
   await start(minimalBinary, env);
+  const confining = canConfine();
   const app = [];
   const minimal = [];
+  const confined = [];
   for (let round = 0; round < rounds; round++) {
     app.push(await start(appBinary, env));
     minimal.push(await start(minimalBinary, env));
+    if (confining) confined.push(await start(minimalBinary, env, ["--confined"]));
   }
   const list = (runs, key) => runs.map((run) => run[key].toFixed(0)).join(", ");
   const figures = [
@@ -151,6 +162,12 @@ try {
       `${name}: minimal window median ${yardstick.toFixed(0)} ${unit} (${list(minimal, key)})`,
     );
     console.log(`${name}: ratio ${(ours / yardstick).toFixed(2)} (target <= ${target})`);
+    if (!confining) continue;
+    const alike = median(confined.map((run) => run[key]));
+    console.log(
+      `${name}: minimal window, web process confined, median ${alike.toFixed(0)} ${unit} ` +
+        `(${list(confined, key)}); ratio to it ${(ours / alike).toFixed(2)}, for reference`,
+    );
   }
   // The median of each process name's share of a measure.
   const byName = (runs, key) => {
@@ -161,6 +178,7 @@ try {
   const kinds = [
     ["Reelwise", app],
     ["minimal window", minimal],
+    ...(confining ? [["minimal window, confined", confined]] : []),
   ];
   for (const [label, runs] of kinds)
     console.log(`idle PSS by process, ${label} (median kB): ${byName(runs, "memory")}`);
@@ -171,6 +189,7 @@ try {
     );
   }
   console.log(`${rounds} rounds each, alternated`);
+  if (!confining) console.log("bubblewrap cannot confine a process here: no confined yardstick");
 } finally {
   await rm(home, { recursive: true, force: true });
 }

@@ -48,6 +48,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is loaded when the first request is made, so the library scan does not find it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libcurl4)
 # Without ffmpeg on the system the program offers to download its own engine.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${REELWISE_SERVICE_URL})

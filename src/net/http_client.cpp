@@ -1,10 +1,9 @@
 #include "net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 #include <utility>
+
+#include "net/curl_library.h"
 
 namespace reelwise::net {
 namespace {
@@ -14,7 +13,7 @@ constexpr long kMaxRedirects = 10;
 // Larger receive pieces mean fewer callbacks per archive; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferSize = 256 * 1024;
 
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(CurlLibrary::slist_free_all)>;
 
 constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
@@ -51,14 +50,15 @@ class BodyLimit {
 };
 
 // The announced length of the answer being received; 0 when it gives none.
-std::uint64_t announced_length(CURL* curl) {
+std::uint64_t announced_length(const CurlLibrary& lib, CURL* curl) {
   curl_off_t length = -1;
-  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  lib.easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   return length > 0 ? static_cast<std::uint64_t>(length) : 0;
 }
 
 // One GET on its way, shared with libcurl's callbacks.
 struct Transfer {
+  const CurlLibrary& lib;
   CURL* curl;
   const std::string& url;
   const BodyReceiver& body;
@@ -71,6 +71,7 @@ struct Transfer {
 
 // One POST's answer on its way.
 struct Answer {
+  const CurlLibrary& lib;
   CURL* curl;
   BodyLimit limit;
   bool started = false;
@@ -93,20 +94,21 @@ Error status_error(const Transfer& transfer) {
   return Error{"HTTP status " + status + " for url (" + transfer.url + ")"};
 }
 
-Error sending_error(const std::string& url, CURLcode code, const char* detail) {
-  std::string reason = detail[0] ? detail : curl_easy_strerror(code);
+Error sending_error(const CurlLibrary& lib, const std::string& url, CURLcode code,
+                    const char* detail) {
+  std::string reason = detail[0] ? detail : lib.easy_strerror(code);
   return Error{"error sending request for url (" + url + "): " + reason};
 }
 
 // Runs once, when the first piece of the body arrives or the response ended without one.
 void start_body(Transfer& transfer) {
   transfer.started = true;
-  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &transfer.head.status);
+  transfer.lib.easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &transfer.head.status);
   if (transfer.head.status >= 400) {
     transfer.receiving = status_error(transfer);
     return;
   }
-  transfer.head.announced_size = announced_length(transfer.curl);
+  transfer.head.announced_size = announced_length(transfer.lib, transfer.curl);
   // The receiver hears of the answer first, so it knows the server answered, then the limit
   // may refuse it.
   if (transfer.body.start) transfer.receiving = transfer.body.start(transfer.head);
@@ -140,23 +142,23 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 
 // Without https only, the network could redirect the manifest or an archive to plain http and
 // so choose the engine that is installed and run.
-void apply_limits(CURL* curl, const HttpLimits& limits) {
+void apply_limits(const CurlLibrary& lib, CURL* curl, const HttpLimits& limits) {
   const char* protocols = limits.https_only ? "https" : "http,https";
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(limits.connect_timeout.count()));
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                  static_cast<long>(limits.connect_timeout.count()));
   // Less than 1 byte a second for the whole stall time ends the transfer.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
+  lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
 }
 
 size_t on_answer_body(char* data, size_t size, size_t count, void* user) {
   auto& answer = *static_cast<Answer*>(user);
   if (!answer.started) {
     answer.started = true;
-    answer.receiving = answer.limit.admit_announced(announced_length(answer.curl));
+    answer.receiving = answer.limit.admit_announced(announced_length(answer.lib, answer.curl));
   }
   if (answer.receiving) answer.receiving = answer.limit.admit_piece(size * count);
   if (!answer.receiving) return 0;  // 0 makes libcurl end the transfer
@@ -165,11 +167,11 @@ size_t on_answer_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // A header that cannot be added (no memory) is left out; the list keeps the others.
-HeaderList header_list(const std::vector<std::string>& headers) {
-  HeaderList list(nullptr, &curl_slist_free_all);
+HeaderList header_list(const CurlLibrary& lib, const std::vector<std::string>& headers) {
+  HeaderList list(nullptr, lib.slist_free_all);
   for (const std::string& header : headers) {
     // On success the returned head starts with the same list and now owns it.
-    if (curl_slist* longer = curl_slist_append(list.get(), header.c_str())) {
+    if (curl_slist* longer = lib.slist_append(list.get(), header.c_str())) {
       (void)list.release();
       list.reset(longer);
     }
@@ -177,10 +179,26 @@ HeaderList header_list(const std::vector<std::string>& headers) {
   return list;
 }
 
+// libcurl loaded and its process-wide state set up, once for the program: the first client made
+// does it, and clients made on other threads meanwhile wait for it.
+Result<const CurlLibrary*> ready_library() {
+  static const Result<const CurlLibrary*> ready = []() -> Result<const CurlLibrary*> {
+    const Result<CurlLibrary>& loaded = curl_library();
+    if (!loaded) return Error{loaded.error()};
+    const CurlLibrary& lib = loaded.value();
+    if (const CURLcode code = lib.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+      return Error{std::string("could not set up the HTTP library: ") + lib.easy_strerror(code)};
+    }
+    return &lib;
+  }();
+  return ready;
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
+  const CurlLibrary& lib;
+  std::unique_ptr<CURL, decltype(CurlLibrary::easy_cleanup)> curl{nullptr, lib.easy_cleanup};
   char error_text[CURL_ERROR_SIZE] = {};
   std::stop_token stop{};
   HttpLimits limits{};
@@ -190,29 +208,26 @@ struct HttpClient::Handle {
   CURL* begin(const std::string& url) {
     CURL* handle = curl.get();
     error_text[0] = '\0';
-    curl_easy_reset(handle);
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    apply_limits(handle, limits);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stop);
+    lib.easy_reset(handle);
+    lib.easy_setopt(handle, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+    lib.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    apply_limits(lib, handle, limits);
+    lib.easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    lib.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib.easy_setopt(handle, CURLOPT_XFERINFODATA, &stop);
     return handle;
   }
 };
 
-void init_http() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 Result<HttpClient> HttpClient::create(std::stop_token stop, HttpLimits limits) {
-  auto handle = std::make_unique<Handle>();
+  const Result<const CurlLibrary*> lib = ready_library();
+  if (!lib) return Error{lib.error()};
+  auto handle = std::make_unique<Handle>(*lib.value());
   handle->stop = std::move(stop);
   handle->limits = limits;
-  handle->curl.reset(curl_easy_init());
+  handle->curl.reset(handle->lib.easy_init());
   if (!handle->curl) return Error{"could not create the HTTP client"};
   return HttpClient(std::move(handle));
 }
@@ -224,23 +239,27 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver& body,
                                      const RequestOptions& options) {
+  const CurlLibrary& lib = handle_->lib;
   CURL* curl = handle_->begin(url);
-  Transfer transfer{
-      .curl = curl, .url = url, .body = body, .limit = BodyLimit(url, options.max_body_bytes)};
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  HeaderList headers = header_list(options.headers);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  Transfer transfer{.lib = lib,
+                    .curl = curl,
+                    .url = url,
+                    .body = body,
+                    .limit = BodyLimit(url, options.max_body_bytes)};
+  lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  HeaderList headers = header_list(lib, options.headers);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+  lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  lib.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = lib.easy_perform(curl);
   if (!transfer.receiving) return Error{transfer.receiving.error()};
-  if (code != CURLE_OK) return sending_error(url, code, handle_->error_text);
+  if (code != CURLE_OK) return sending_error(lib, url, code, handle_->error_text);
   if (!transfer.started) start_body(transfer);
   if (!transfer.receiving) return Error{transfer.receiving.error()};
   return transfer.head;
@@ -248,25 +267,26 @@ Result<ResponseHead> HttpClient::get(const std::string& url, const BodyReceiver&
 
 Result<PostAnswer> HttpClient::post(const std::string& url, const std::string& body,
                                     const RequestOptions& options) {
+  const CurlLibrary& lib = handle_->lib;
   // An empty "Expect:" keeps libcurl from waiting for a "100 Continue" before larger bodies.
   std::vector<std::string> headers = options.headers;
   headers.emplace_back("Expect:");
-  HeaderList header_lines = header_list(headers);
+  HeaderList header_lines = header_list(lib, headers);
 
   CURL* curl = handle_->begin(url);
-  Answer answer{.curl = curl, .limit = BodyLimit(url, options.max_body_bytes)};
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_lines.get());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_answer_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  Answer answer{.lib = lib, .curl = curl, .limit = BodyLimit(url, options.max_body_bytes)};
+  lib.easy_setopt(curl, CURLOPT_POST, 1L);
+  lib.easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, header_lines.get());
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_answer_body);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = lib.easy_perform(curl);
   if (!answer.receiving) return Error{answer.receiving.error()};
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status == 0) return sending_error(url, code, handle_->error_text);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status == 0) return sending_error(lib, url, code, handle_->error_text);
   if (code != CURLE_OK) return PostAnswer{.status = status};
   return PostAnswer{.status = status, .body = std::move(answer.body)};
 }

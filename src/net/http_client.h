@@ -15,10 +15,6 @@
 
 namespace reelwise::net {
 
-// Sets up the HTTP library's process-wide state. main calls it once, before any other thread
-// starts; later calls do nothing.
-void init_http();
-
 // What a response said before its body.
 struct ResponseHead {
   long status = 0;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "lib/config.h"
-#include "net/http_client.h"
 #include "platform/dirs.h"
 #include "platform/running_copy.h"
 #include "platform/sandbox.h"
@@ -18,7 +17,6 @@
 int main(int argc, char** argv) {
   using namespace reelwise;
   shell::paint_page_on_processor();
-  net::init_http();  // before any thread starts: the HTTP library's set-up is not thread-safe
   // Read before anything else: an update replaces the file at this path while the program runs.
   const auto program = platform::running_program();
   const std::vector<std::string> args(argv, argv + argc);

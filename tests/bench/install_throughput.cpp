@@ -14,7 +14,6 @@
 
 #include "ffmpeg/installer.h"
 #include "ffmpeg/platform_key.h"
-#include "net/http_client.h"
 #include "process_memory.h"
 #include "stand_in_service.h"
 
@@ -59,7 +58,6 @@ fs::path build_archive(const fs::path& work, const fs::path& served) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  reelwise::net::init_http();
   reelwise::testing::TempDir data;
   reelwise::testing::TempDir work;
   reelwise::testing::StandInService service;

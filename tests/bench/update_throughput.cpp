@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "minisign_keys.h"
-#include "net/http_client.h"
 #include "process_memory.h"
 #include "stand_in_service.h"
 #include "update/updater.h"
@@ -130,7 +129,6 @@ bool measure(std::size_t bytes, int rounds, Figures& figures) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  reelwise::net::init_http();
 
   Figures small;
   Figures large;

@@ -65,8 +65,6 @@ TEST(EngineManifest, ABodyThatIsNoManifestGivesADecodingText) {
 
 class ManifestFetch : public ::testing::Test {
  protected:
-  ManifestFetch() { net::init_http(); }
-
   Result<ffmpeg::EngineManifest> fetch(const std::string& service_url) {
     auto client = net::HttpClient::create();
     return fetch_engine_manifest(client.value(), service_url);

@@ -27,8 +27,6 @@ net::BodyReceiver into(Received& received) {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  HttpClientTest() { net::init_http(); }
-
   Result<net::ResponseHead> get(const std::string& path, Received& received) {
     return client_.get(service_.url() + path, into(received));
   }

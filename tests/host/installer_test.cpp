@@ -91,7 +91,6 @@ class ScopedPath {
 class EngineInstall : public ::testing::Test {
  protected:
   EngineInstall() {
-    net::init_http();
     set_environment("XDG_DATA_HOME", data_.path().string());
     set_environment("REELWISE_SERVICE_URL", service_.url());
 #ifdef _WIN32
@@ -685,7 +684,6 @@ TEST_F(EngineInstall, AFullDiskIsSaidPlainlyAndLeavesTheDiskAsItWas) {
 }
 
 TEST(ArchiveDownload, AFullDiskIsSaidPlainly) {
-  net::init_http();
   StandInService service;
   service.set_routes({{"/a", {{"text", std::string(1 << 20, 'x')}}}});
   auto client = net::HttpClient::create();

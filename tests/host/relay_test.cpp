@@ -5,7 +5,6 @@
 #include <future>
 
 #include "app/host_commands.h"
-#include "net/http_client.h"
 #include "stand_in_service.h"
 
 namespace reelwise::testing {
@@ -16,8 +15,6 @@ constexpr const char* kEvent = "/api/desktop/event";
 
 class RelayTest : public ::testing::Test {
  protected:
-  RelayTest() { net::init_http(); }
-
   Result<Json> post(const std::string& path, const Json& body = Json::object()) {
     return relay::api_post(service_.url(), path, body);
   }

@@ -25,7 +25,6 @@ std::string sessions_url() {
 
 // Posts `body` to a route of the sessions service and answers the JSON it answers, if any.
 Result<Json> ask(const std::string& url, const Json& body) {
-  net::init_http();
   auto client = net::HttpClient::create();
   if (!client) return Error{client.error()};
   auto answer = client.value().post(url, body.dump());

@@ -63,7 +63,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 class Update : public ::testing::Test {
  protected:
   Update() {
-    net::init_http();
     fs::create_directories(app_dir_ / "help");
     write_file(app_dir_ / "reelwise", kOldProgram);
     fs::permissions(app_dir_ / "reelwise", fs::perms::owner_all);

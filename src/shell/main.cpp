@@ -13,6 +13,7 @@
 #include "shell/app.h"
 #include "shell/automation.h"
 #include "shell/page_painting.h"
+#include "shell/toolkit.h"
 
 int main(int argc, char** argv) {
   using namespace reelwise;
@@ -20,14 +21,14 @@ int main(int argc, char** argv) {
   // Read before anything else: an update replaces the file at this path while the program runs.
   const auto program = platform::running_program();
   const std::vector<std::string> args(argv, argv + argc);
-  // Whether the web process can be confined takes a short-lived child process to find out; it
-  // is asked beside GTK's set-up, and the window's web context takes the remembered answer.
-  const std::jthread sandbox_check([] { platform::sandbox_available(); });
   g_set_prgname(config::kAppId);
-  if (!gtk_init_check(&argc, &argv)) {
+  if (!shell::start_toolkit(&argc, &argv)) {
     std::fputs("Reelwise could not start: no display is available\n", stderr);
     return 1;
   }
+  // Whether the web process can be confined takes a short-lived child process to find out; it
+  // is asked beside the set-up of the window's web context, which then takes the answer.
+  const std::jthread sandbox_check([] { platform::sandbox_available(); });
   g_set_application_name(config::kProductName);
 
   const auto data_dir = platform::app_data_dir();

@@ -171,8 +171,14 @@ async function shootFault(app, suffix) {
   );
 }
 
+// The window keeps GTK's OpenGL, which it turns off on a computer without a graphics device (a
+// virtual display's is a software one). Without it the web view draws without compositing, and
+// there WebDriver's screenshot of a screen the page has switched to (the setup screen) never
+// returns; the pictures are the same either way.
+const keepGl = { GDK_GL: "" };
+
 async function shoot(scheme, suffix) {
-  const setup = await launch({ colorScheme: scheme, env: { PATH: noEngine } });
+  const setup = await launch({ colorScheme: scheme, env: { ...keepGl, PATH: noEngine } });
   try {
     await until(
       () => page(setup, "return !!document.querySelector('.setup')"),
@@ -191,7 +197,7 @@ async function shoot(scheme, suffix) {
     await setup.close();
   }
 
-  const app = await launch({ colorScheme: scheme });
+  const app = await launch({ colorScheme: scheme, env: keepGl });
   try {
     await until(
       () => page(app, "return !!document.querySelector('.empty-list')"),

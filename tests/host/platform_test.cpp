@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lib/config.h"
 #include "platform/dirs.h"
 #include "platform/files.h"
+#include "platform/graphics_device.h"
 #include "platform/process.h"
 #include "test_support.h"
 
@@ -35,6 +37,26 @@ TEST(DataFolder, FollowsXdgDataHomeElseTheHomeFolder) {
     xdg ? setenv("XDG_DATA_HOME", xdg, 1) : unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(app_data_dir().value(), expected);
   }
+}
+
+TEST(GraphicsDevice, OnlyARenderNodeCountsAsOne) {
+  TempDir devices;
+  const struct Case {
+    std::vector<const char*> entries;
+    bool expected;
+  } cases[] = {
+      {{}, false},
+      {{"card0", "by-path"}, false},
+      {{"card0", "renderD128"}, true},
+      {{"renderD129"}, true},
+  };
+  for (const auto& [entries, expected] : cases) {
+    fs::remove_all(devices.path());
+    fs::create_directories(devices.path());
+    for (const char* entry : entries) testing::write_file(devices.path() / entry, "");
+    EXPECT_EQ(has_render_node(devices.path()), expected) << entries.size() << " entries";
+  }
+  EXPECT_FALSE(has_render_node(devices.path() / "missing"));
 }
 
 class ProgramSearchTest : public ::testing::Test {

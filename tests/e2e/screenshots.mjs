@@ -174,7 +174,7 @@ async function shootFault(app, suffix) {
 // The window keeps GTK's OpenGL, which it turns off on a computer without a graphics device (a
 // virtual display's is a software one). Without it the web view draws without compositing, and
 // there WebDriver's screenshot of a screen the page has switched to (the setup screen) never
-// returns; the pictures are the same either way.
+// returns; the pictures are the same either way, but for the smoothing of a few rounded corners.
 const keepGl = { GDK_GL: "" };
 
 async function shoot(scheme, suffix) {

@@ -1,17 +1,15 @@
 #include "app/machine_commands.h"
 
-#include <algorithm>
-#include <thread>
+#include "platform/cores.h"
 
 namespace reelwise::app {
 
 void add_machine_commands(CommandTable& table) {
-  table.add({.name = "core_count",
-             .args = {},
-             .runs = RunsOn::kImmediate,
-             .handler = [](const Json&, const Reply& reply) {
-               reply(Json(std::max(1U, std::thread::hardware_concurrency())));
-             }});
+  table.add(
+      {.name = "core_count",
+       .args = {},
+       .runs = RunsOn::kImmediate,
+       .handler = [](const Json&, const Reply& reply) { reply(Json(platform::usable_cores())); }});
 }
 
 }  // namespace reelwise::app

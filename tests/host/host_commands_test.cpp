@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -140,16 +141,28 @@ TEST_F(HostCommandsTest, OutputCommandsRunAtOnce) {
   EXPECT_FALSE(fs::exists(folder / "clip.mp4"));
 }
 
-// The count the page sizes its side-by-side probes and conversions by: every core the system has
-// online, as sysconf tells them, with or without an (ignored) empty argument object.
-TEST_F(HostCommandsTest, TellsTheCoresOfTheComputerAtOnce) {
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  ASSERT_GT(online, 0);
+// The count the page sizes its side-by-side probes and conversions by: the cores the program may
+// run on, with or without an (ignored) empty argument object. Held to one core, as taskset or a
+// CPU set can, it counts one, however many the computer has.
+TEST_F(HostCommandsTest, TellsTheCoresTheProgramMayUseAtOnce) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   for (const Json& args : {Json(nullptr), Json::object(), Json{{"extra", true}}}) {
     auto count = call("core_count", args);
     ASSERT_TRUE(count) << args.dump();
-    EXPECT_EQ(count.value(), online) << args.dump();
+    EXPECT_EQ(count.value(), CPU_COUNT(&allowed)) << args.dump();
   }
+
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  auto count = call("core_count", Json::object());
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count.value(), 1);
 }
 
 TEST_F(HostCommandsTest, RunsTheEngineOnAWorkerAndCancelsAtOnce) {

@@ -197,6 +197,8 @@ Result<const CurlLibrary*> ready_library() {
 }  // namespace
 
 struct HttpClient::Handle {
+  explicit Handle(const CurlLibrary& library) : lib(library) {}
+
   const CurlLibrary& lib;
   std::unique_ptr<CURL, decltype(CurlLibrary::easy_cleanup)> curl{nullptr, lib.easy_cleanup};
   char error_text[CURL_ERROR_SIZE] = {};

@@ -1,6 +1,6 @@
 // The opener hands addresses and folders to the desktop's default handlers. A stand-in handler,
 // registered for web addresses and folders in the app's throwaway data folder, writes down what
-// it was given.
+// it was given, and a GDK_GL it found in its environment.
 import assert from "node:assert/strict";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
@@ -14,7 +14,13 @@ async function installHandler(home) {
   await mkdir(applications, { recursive: true });
   const handler = path.join(home, "handler.sh");
   await writeFile(log, "");
-  await writeFile(handler, `#!/bin/sh\necho "$1" >> '${log}'\n`, { mode: 0o755 });
+  const environment = path.join(home, "handler-environment");
+  await writeFile(
+    handler,
+    `#!/bin/sh\necho "$1" >> '${log}'\n` +
+      `[ -z "\${GDK_GL+set}" ] || echo "GDK_GL=$GDK_GL" >> '${environment}'\n`,
+    { mode: 0o755 },
+  );
   await writeFile(
     path.join(applications, "e2e-handler.desktop"),
     [
@@ -66,10 +72,14 @@ describe("the opener", () => {
   });
   after(() => app?.close());
 
-  test("opener.open_url hands a web address to the default handler", async () => {
+  // The window turns GTK's OpenGL off through GDK_GL on a computer without a graphics device (a
+  // virtual display's has none) and takes the variable away again once GTK has read it.
+  test("opener.open_url hands a web address to the default handler, in the user's environment", async () => {
     const result = await app.invoke("opener.open_url", { url: "https://example.com/privacy" });
     assert.equal(result.ok, true, result.error);
     assert.deepEqual(await opened(log, 1), ["https://example.com/privacy"]);
+    const environment = path.join(app.home, "handler-environment");
+    assert.equal(await readFile(environment, "utf8").catch(() => ""), "");
   });
 
   test("a target=_blank link opens in the default handler; a plain link to elsewhere does not", async () => {

@@ -21,11 +21,10 @@ struct CurlLibrary {
 };
 
 // libcurl's functions, loaded on the first call; later calls answer the same. On Linux the
-// library is loaded only then: linked into the program, it and the twenty-odd libraries it needs
-// (some fifteen beyond the window's: TLS, SSH, LDAP, Kerberos, ...) were loaded before main on
-// every start, ~8 ms before the window could begin, though the first request comes only once the
-// window is up. The error
-// says why the library could not be loaded.
+// library is loaded only then: linked into the program, it and the dozen libraries it brings
+// beyond the window's (TLS, SSH, LDAP, RTMP, SASL, ...) were loaded before main on every start,
+// ~8 ms before the window could begin, though the first request comes only once the window is
+// up. The error says why the library could not be loaded.
 const Result<CurlLibrary>& curl_library();
 
 }  // namespace reelwise::net

@@ -4,6 +4,7 @@
 #include "platform/sandbox.h"
 #include "shell/app_scheme.h"
 #include "shell/bridge_script.h"
+#include "shell/embedded_assets.h"
 #include "shell/system_font.h"
 #include "shell/test_seams.h"
 
@@ -36,6 +37,21 @@ WebKitWebContext* new_context(const std::filesystem::path& data_dir) {
   return context;
 }
 
+// The front end's code, evaluated in the app's own pages as soon as their document is parsed. It
+// reaches the web process with the page instead of being asked for by index.html, which spares a
+// request and its transfer before the converter's first frame.
+void add_front_end_script(WebKitUserContentManager* content) {
+  const auto code = load_asset("/app.js");
+  if (!code) return;
+  const std::string pages = std::string(kAppOrigin) + "/*";
+  const char* const allowed[] = {pages.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(code->body.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allowed, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
 WebKitUserContentManager* new_content_manager() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string bridge = bridge_script();
@@ -51,6 +67,7 @@ WebKitUserContentManager* new_content_manager() {
     webkit_user_content_manager_add_script(content, painted);
     webkit_user_script_unref(painted);
   }
+  add_front_end_script(content);
   add_system_font_style_sheet(content);
   return content;
 }

@@ -32,9 +32,12 @@ window_bench() {
   NO_AT_BRIDGE=1 REELWISE_BINARY="$build/src/shell/reelwise" xvfb-run -a -s "-screen 0 1280x1024x24" \
     dbus-run-session -- node "$@" 2>>build/bench-window.log
 }
+# A window's first frame reaches the screen on one of two display frames some 17 ms apart, for the
+# app as for the minimal window, so the median of a few starts moves by several per cent from one
+# run to the next; fifteen starts of each keep it steady.
 echo "=== start-up: process start to the page's first answered call, vs. a minimal WebKitGTK window"
 load
-window_bench tests/bench/startup.mjs "$build/src/shell/reelwise" "$build/tests/bench/minimal_window" "${STARTUP_ROUNDS:-7}"
+window_bench tests/bench/startup.mjs "$build/src/shell/reelwise" "$build/tests/bench/minimal_window" "${STARTUP_ROUNDS:-15}"
 
 echo "=== adding files: PROBE_FILES files (default 1000) dropped and probed side by side in the window vs. a bare ffprobe loop, longest frame"
 load

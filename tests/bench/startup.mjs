@@ -20,7 +20,7 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 const [appBinary, minimalBinary] = process.argv.slice(2, 4).map((p) => path.resolve(p));
-const rounds = Number(process.argv[4] ?? 7);
+const rounds = Number(process.argv[4] ?? 15);
 // How long a window is left alone after its first frame, and after its last engine process ended,
 // before its memory is read.
 const SETTLE_MS = 3000;

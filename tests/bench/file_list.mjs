@@ -9,8 +9,8 @@ import { launch, until } from "../e2e/harness.mjs";
 
 const COUNT = 10_000;
 // Progress events timed: BLOCKS blocks of BLOCK events each.
-const BLOCKS = 80;
-const BLOCK = 25;
+const BLOCKS = 40;
+const BLOCK = 400;
 
 const app = await launch();
 const page = (script, ...args) => app.driver.executeAsyncScript(script, ...args);
@@ -81,7 +81,8 @@ const plainPaint = `const [paths, done] = arguments;
 // One item runs; each event moves its percentage through the queue's store the way the queue does
 // (the list stays as it is, the map of running items' percentages is replaced) and is followed
 // until the page has laid out again. The page's clock counts whole milliseconds and one event
-// takes about one, so events are timed in blocks of BLOCK back to back: each block gives the mean
+// takes a small part of one, so events are timed in blocks of BLOCK back to back, long enough
+// (tens of milliseconds) that the clock's steps do not decide the figure: each block gives the mean
 // cost of its events, and the median of the blocks is the figure, steady against the odd block
 // that the busy machine slowed down.
 const progressCost = `const [blocks, perBlock, done] = arguments;

@@ -37,6 +37,16 @@ WebKitWebContext* new_context(const std::filesystem::path& data_dir) {
   return context;
 }
 
+// Adds a script to the top frame of every page the window loads, or only of those whose address
+// matches one of the patterns in `allowed` (null-terminated), when given.
+void add_script(WebKitUserContentManager* content, const std::string& source,
+                WebKitUserScriptInjectionTime when, const char* const* allowed = nullptr) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when, allowed, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
 // The front end's code, evaluated in the app's own pages as soon as their document is parsed. It
 // reaches the web process with the page instead of being asked for by index.html, which spares a
 // request and its transfer before the converter's first frame.
@@ -45,27 +55,14 @@ void add_front_end_script(WebKitUserContentManager* content) {
   if (!code) return;
   const std::string pages = std::string(kAppOrigin) + "/*";
   const char* const allowed[] = {pages.c_str(), nullptr};
-  WebKitUserScript* script =
-      webkit_user_script_new(code->body.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allowed, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  add_script(content, code->body, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allowed);
 }
 
 WebKitUserContentManager* new_content_manager() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string bridge = bridge_script();
-  WebKitUserScript* script =
-      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  add_script(content, bridge_script(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   if (const std::string report = painted_report_script(); !report.empty()) {
-    WebKitUserScript* painted =
-        webkit_user_script_new(report.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, painted);
-    webkit_user_script_unref(painted);
+    add_script(content, report, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
   add_front_end_script(content);
   add_system_font_style_sheet(content);
